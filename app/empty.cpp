@@ -1,0 +1,1 @@
+// Lets a library target exist while its folder is still empty of sources.

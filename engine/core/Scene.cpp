@@ -1,0 +1,129 @@
+#include "engine/core/Scene.h"
+
+namespace ml {
+
+Scene& Component::scene() const { return owner_->scene(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && alive() && owner_->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!owner_->activeInHierarchy()) return;
+    if (on) owner_->scene().activateComponent(*this);
+    else owner_->scene().deactivateComponent(*this);
+}
+
+Scene::Scene(Services& services) : services_(&services), root_(std::make_unique<GameObject>(*this, "")) {}
+
+Scene::~Scene() {
+    // Tear down children first so every component sees a whole scene in onDestroy.
+    while (root_->childCount() > 0) destroy(*root_->child(root_->childCount() - 1));
+    graveyard_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    return (parent ? *parent : *root_).createChild(std::move(name));
+}
+
+void Scene::activateComponent(Component& c) {
+    if (deferDepth_ > 0) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+        if (!c.alive()) return;
+    }
+    if (c.enabled_ && !c.enableCalled_ && c.owner_->activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void Scene::deactivateComponent(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.onDisable();
+    }
+}
+
+void Scene::endActivationBatch(GameObject& subtree) {
+    if (--deferDepth_ > 0) return;
+    if (!subtree.activeInHierarchy()) return;
+    std::vector<Ref<Component>> list;
+    collect(subtree, list);
+    for (auto& c : list)
+        if (c) activateComponent(*c);
+}
+
+void Scene::collect(GameObject& o, std::vector<Ref<Component>>& out) {
+    if (!o.activeSelf() || !o.alive()) return;
+    for (auto& c : o.components_)
+        if (c->alive()) out.emplace_back(c.get());
+    for (auto& ch : o.children_) collect(*ch, out);
+}
+
+void Scene::destroyTree(GameObject& o) {
+    if (o.destroying_) return;
+    o.destroying_ = true;
+    for (auto& ch : o.children_) destroyTree(*ch);
+    for (auto& c : o.components_) {
+        if (!c->alive()) continue;
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+        c->markDead();
+    }
+    o.markDead();
+}
+
+void Scene::destroy(GameObject& object) {
+    if (&object == root_.get() || object.destroying_) return;
+    destroyTree(object);
+    // Freed at the end of the frame: the caller may be a component of the object itself.
+    if (object.parent_) graveyard_.push_back(object.parent_->detachChild(object));
+}
+
+void Scene::destroyAfter(GameObject& object, double seconds) {
+    Ref<GameObject> target(object);
+    scheduler_.schedule(object.lifeToken(), time() + seconds, [this, target] {
+        if (target) destroy(*target);
+    });
+}
+
+void Scene::schedule(const Living& owner, double seconds, std::function<void()> call) {
+    scheduler_.schedule(owner.lifeToken(), time() + seconds, std::move(call));
+}
+
+RoutineHandle Scene::startRoutine(const Living& owner, Routine routine) {
+    return routines_.start(owner.lifeToken(), std::move(routine), time());
+}
+
+void Scene::step(double seconds) {
+    clock_.advance(seconds);
+    const double now = clock_.time();
+    tweens_.setNow(now);
+    if (inputHook_) inputHook_();
+
+    frameList_.clear();
+    collect(*root_, frameList_);
+    for (auto& ref : frameList_) {
+        Component* c = ref.get();
+        if (c && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+    for (auto& ref : frameList_) {
+        Component* c = ref.get();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    routines_.resumeTimed(now);
+    scheduler_.runDue(now);
+    tweens_.update(now);
+    routines_.resumeEndOfFrame(now);
+    graveyard_.clear();
+}
+
+}  // namespace ml

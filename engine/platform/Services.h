@@ -1,0 +1,38 @@
+// What the scene's components may reach outside themselves. The program (or a test) fills this
+// in; every pointer may be null where a service does not exist, and callers check.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+
+namespace ml {
+
+class Preferences;
+class Assets;
+class Input;
+class Camera;
+class AudioDevice;
+class Screen;
+
+struct Services {
+    Log* log = nullptr;
+    Preferences* prefs = nullptr;
+    Assets* assets = nullptr;
+    Input* input = nullptr;
+    AudioDevice* audio = nullptr;
+    LocalClock* localClock = nullptr;
+    Haptics* haptics = nullptr;
+    UrlOpener* urls = nullptr;
+    Screen* screen = nullptr;
+    FrameRate frameRate;
+    std::string appIdentifier = "com.mindlark.game";
+    std::string dataFolder;
+
+    void logLine(std::string_view text) const {
+        if (log) log->line(text);
+    }
+};
+
+}  // namespace ml
