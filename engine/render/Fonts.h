@@ -1,0 +1,70 @@
+// The game's faces, opened from the system's font folders and kept open by pixel size. A face
+// whose file is missing falls back to another (said once in the log); text is never a crash.
+//
+//   Main     rounded bold sans for all UI text (Quicksand; its Medium weight when not bold)
+//   Mono     monospace (DejaVu Sans Mono)
+//   Geo      geometric sans, round "o" and square i-dot (URW Gothic, else DejaVu Sans)
+//   Symbols  DejaVu Sans: stands in for glyphs the other faces lack (≠ × ÷ ◀ ▶ ✓ ✗ …)
+//   Emoji    Noto Color Emoji: one bitmap strike, open at kEmojiStrike and scale the result
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct _TTF_Font;
+typedef struct _TTF_Font TTF_Font;
+
+namespace ml {
+
+class Log;
+
+enum class FontFace { Main, Mono, Geo, Symbols, Emoji };
+
+class Fonts {
+public:
+    static constexpr int kEmojiStrike = 109;
+
+    explicit Fonts(Log& log, std::vector<std::filesystem::path> searchDirs = defaultSearchDirs());
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    static std::vector<std::filesystem::path> defaultSearchDirs();
+
+    // The face at a pixel size (em height), opened on first use. Null when neither the face nor
+    // any fallback could be opened. A pointer stays valid until many other sizes have been asked
+    // for, so use it right away rather than keeping it.
+    TTF_Font* get(FontFace face, int pixelSize, bool bold = true, bool italic = false);
+    // The file in use for a face; empty when there is none.
+    std::filesystem::path file(FontFace face, bool bold = true);
+
+private:
+    struct Choice {
+        std::filesystem::path path;
+        bool syntheticBold = false;
+    };
+    struct Open {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+    using Key = std::tuple<FontFace, bool, bool, int>;
+
+    const Choice& choose(FontFace face, bool bold);
+    const std::map<std::string, std::filesystem::path>& index();
+    void evictOldest();
+
+    Log& log_;
+    std::vector<std::filesystem::path> searchDirs_;
+    bool ttfStarted_ = false;
+    bool indexed_ = false;
+    std::map<std::string, std::filesystem::path> index_;  // file name → first path found
+    std::map<std::pair<FontFace, bool>, Choice> choices_;
+    std::map<Key, Open> open_;
+    std::uint64_t uses_ = 0;
+};
+
+}  // namespace ml

@@ -1,0 +1,196 @@
+#include "engine/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/PainterImpl.h"
+#include "engine/render/Texture.h"
+
+namespace ml {
+
+float Painter::Impl::areaScale(const Affine& m) { return std::sqrt(std::fabs(m.determinant())); }
+
+float Painter::Impl::axisScale(const Affine& m) {
+    return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+}
+
+bool Painter::Impl::drawable(const Affine& pixels, Color color) const {
+    return color.a > 0 && std::fabs(pixels.determinant()) > 1e-8f && !clips.empty() &&
+           !SDL_RectEmpty(&clips.back());
+}
+
+void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture) {
+    if (mesh.indices.empty()) return;
+    const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
+    vertices.resize(mesh.vertices.size());
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const MeshVertex& v = mesh.vertices[i];
+        const Vec2 p = pixels.apply(v.position);
+        vertices[i] = {{p.x, p.y}, {r, g, b, Color::to8(color.a * v.coverage)}, {v.uv.x, v.uv.y}};
+    }
+    SDL_RenderGeometry(target.sdlRenderer(), texture, vertices.data(),
+                       static_cast<int>(vertices.size()), mesh.indices.data(),
+                       static_cast<int>(mesh.indices.size()));
+}
+
+void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Color color) {
+    const Affine pixels = toPixels(local);
+    if (!drawable(pixels, color)) return;
+    mesh = {};
+    tess::appendFill(mesh, outline, feather(pixels));
+    submit(pixels, color);
+}
+
+void Painter::Impl::stroke(const Affine& local, std::span<const Vec2> path, float width,
+                           Color color, bool closed) {
+    const Affine pixels = toPixels(local);
+    if (!drawable(pixels, color)) return;
+    mesh = {};
+    tess::appendStroke(mesh, path, width, closed, feather(pixels));
+    submit(pixels, color);
+}
+
+void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint) {
+    const Affine pixels = toPixels(local);
+    if (!texture || !drawable(pixels, tint)) return;
+    mesh = {};
+    tess::appendQuad(mesh, rect);
+    submit(pixels, tint, texture);
+}
+
+void Painter::Impl::refit() {
+    const PixelSize size = target.pixelSize();
+    box = Letterbox::fit(size.width, size.height);
+    const Rect c = box.content();
+    clips = {SDL_Rect{static_cast<int>(std::lround(c.x)), static_cast<int>(std::lround(c.y)),
+                      static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))}};
+    applyClip();
+}
+
+void Painter::Impl::applyClip() {
+    // An empty clip is handled by drawing nothing: SDL treats an empty rectangle as no clip.
+    if (!clips.empty() && !SDL_RectEmpty(&clips.back()))
+        SDL_RenderSetClipRect(target.sdlRenderer(), &clips.back());
+}
+
+Painter::Painter(RenderTarget& target, Fonts& fonts, Log& log)
+    : impl_(std::make_unique<Impl>(target, fonts, log)) {
+    impl_->refit();
+}
+
+Painter::~Painter() = default;
+
+void Painter::clear(Color background) {
+    SDL_Renderer* r = impl_->target.sdlRenderer();
+    SDL_RenderSetClipRect(r, nullptr);
+    const Color bar = impl_->bar;
+    SDL_SetRenderDrawColor(r, Color::to8(bar.r), Color::to8(bar.g), Color::to8(bar.b), 255);
+    SDL_RenderClear(r);
+    impl_->refit();
+    const Rect c = impl_->box.content();
+    const SDL_FRect content{c.x, c.y, c.w, c.h};
+    SDL_SetRenderDrawColor(r, Color::to8(background.r), Color::to8(background.g),
+                           Color::to8(background.b), Color::to8(background.a));
+    SDL_RenderFillRectF(r, &content);
+}
+
+void Painter::present() { impl_->target.present(); }
+void Painter::setBarColor(Color color) { impl_->bar = color; }
+void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
+const Letterbox& Painter::letterbox() const { return impl_->box; }
+RenderTarget& Painter::target() { return impl_->target; }
+
+Affine Painter::windowToLogical() const {
+    const Vec2 k = impl_->target.pixelsPerPoint();
+    return impl_->box.pixelsToLogical() * Affine{k.x, 0, 0, k.y, 0, 0};
+}
+
+void Painter::fillRect(const Affine& transform, Rect rect, Color fill) {
+    fillRoundedRect(transform, rect, 0, fill);
+}
+
+void Painter::fillRoundedRect(const Affine& transform, Rect rect, float radius, Color fill) {
+    const float tol = impl_->tolerance(impl_->toPixels(transform));
+    impl_->fill(transform, tess::roundedRect(rect, radius, tol), fill);
+}
+
+void Painter::strokeRoundedRect(const Affine& transform, Rect rect, float radius, float width,
+                                Color color) {
+    rect = rect.normalized();
+    if (!(width > 0)) return;
+    if (width * 2 >= std::min(rect.w, rect.h)) return fillRoundedRect(transform, rect, radius, color);
+    const float tol = impl_->tolerance(impl_->toPixels(transform));
+    const auto path = tess::roundedRect(rect.inset(width / 2), std::max(radius - width / 2, 0.0f), tol);
+    impl_->stroke(transform, path, width, color, true);
+}
+
+void Painter::fillEllipse(const Affine& transform, Rect bounds, Color fill) {
+    const float tol = impl_->tolerance(impl_->toPixels(transform));
+    impl_->fill(transform, tess::ellipse(bounds, tol), fill);
+}
+
+void Painter::strokeEllipse(const Affine& transform, Rect bounds, float width, Color color) {
+    bounds = bounds.normalized();
+    if (!(width > 0)) return;
+    if (width * 2 >= std::min(bounds.w, bounds.h)) return fillEllipse(transform, bounds, color);
+    const float tol = impl_->tolerance(impl_->toPixels(transform));
+    impl_->stroke(transform, tess::ellipse(bounds.inset(width / 2), tol), width, color, true);
+}
+
+void Painter::fillCircle(const Affine& transform, Vec2 centre, float radius, Color fill) {
+    fillEllipse(transform, Rect::centered(centre, {2 * radius, 2 * radius}), fill);
+}
+
+void Painter::strokeCircle(const Affine& transform, Vec2 centre, float radius, float width,
+                           Color color) {
+    strokeEllipse(transform, Rect::centered(centre, {2 * radius, 2 * radius}), width, color);
+}
+
+void Painter::fillPolygon(const Affine& transform, std::span<const Vec2> points, Color fill) {
+    impl_->fill(transform, points, fill);
+}
+
+void Painter::strokePolyline(const Affine& transform, std::span<const Vec2> points, float width,
+                             Color color, bool closed) {
+    impl_->stroke(transform, points, width, color, closed);
+}
+
+void Painter::line(const Affine& transform, Vec2 a, Vec2 b, float width, Color color) {
+    const Vec2 ends[2] = {a, b};
+    impl_->stroke(transform, ends, width, color, false);
+}
+
+void Painter::drawTexture(const Affine& transform, Rect rect, const Texture& texture, Color tint) {
+    if (texture.empty()) return;
+    impl_->sprite(transform, rect, texture.gpuTexture(impl_->target), tint);
+}
+
+void Painter::pushClip(Rect logical) { pushClip(Affine{}, logical); }
+
+void Painter::pushClip(const Affine& transform, Rect local) {
+    const Affine pixels = impl_->toPixels(transform);
+    local = local.normalized();
+    const Vec2 corners[4] = {pixels.apply({local.x, local.y}), pixels.apply({local.right(), local.y}),
+                             pixels.apply({local.right(), local.bottom()}),
+                             pixels.apply({local.x, local.bottom()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (Vec2 c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    const SDL_Rect wanted{left, top, static_cast<int>(std::lround(x1)) - left,
+                          static_cast<int>(std::lround(y1)) - top};
+    SDL_Rect clip{0, 0, 0, 0};
+    if (impl_->clips.empty() || !SDL_IntersectRect(&impl_->clips.back(), &wanted, &clip))
+        clip = {0, 0, 0, 0};
+    impl_->clips.push_back(clip);
+    impl_->applyClip();
+}
+
+void Painter::popClip() {
+    if (impl_->clips.size() > 1) impl_->clips.pop_back();  // the screen's own clip stays
+    impl_->applyClip();
+}
+
+}  // namespace ml

@@ -1,0 +1,48 @@
+// The painter's state, shared by its shape and its text halves.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "engine/render/Fonts.h"
+#include "engine/render/Painter.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Tessellate.h"
+#include "engine/render/TextureCache.h"
+
+namespace ml {
+
+struct Painter::Impl {
+    Impl(RenderTarget& t, Fonts& f, Log& l) : target(t), fonts(f), log(l) {}
+
+    RenderTarget& target;
+    Fonts& fonts;
+    Log& log;
+    Letterbox box;
+    Color bar = Color::from8(14, 16, 20);
+    bool antiAlias = true;
+    std::vector<SDL_Rect> clips;  // bottom: the logical screen
+    Mesh mesh;                    // scratch, reused between calls
+    std::vector<SDL_Vertex> vertices;
+    TextureCache text{512, std::size_t{48} << 20};
+    TextureCache emoji{256, std::size_t{32} << 20};
+
+    Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
+    // Pixels per local unit: on average, and along the more stretched axis.
+    static float areaScale(const Affine& m);
+    static float axisScale(const Affine& m);
+    bool drawable(const Affine& pixels, Color color) const;
+    float feather(const Affine& pixels) const { return antiAlias ? 1 / areaScale(pixels) : 0; }
+    float tolerance(const Affine& pixels) const { return 0.25f / axisScale(pixels); }
+
+    // Draws `mesh` (local units) through `pixels`, its coverage scaling the colour's alpha.
+    void submit(const Affine& pixels, Color color, SDL_Texture* texture = nullptr);
+    void fill(const Affine& local, std::span<const Vec2> outline, Color color);
+    void stroke(const Affine& local, std::span<const Vec2> path, float width, Color color, bool closed);
+    void sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint);
+    void refit();
+    void applyClip();
+};
+
+}  // namespace ml

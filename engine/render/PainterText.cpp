@@ -1,0 +1,148 @@
+// The painter's text and emoji: set or rendered once into a cached texture, then drawn as a
+// textured quad through the transform.
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Log.h"
+#include "engine/render/PainterImpl.h"
+#include "engine/render/SdlImage.h"
+#include "engine/render/TextLayout.h"
+
+namespace ml {
+
+namespace {
+
+// Beyond this the texture is scaled up instead: huge glyph pictures cost more than they show.
+constexpr int kMaxFontPixels = 640;
+
+struct TextSetting {
+    int fontPixels = 0;
+    float pixelsPerUnit = 0;  // font pixels per local unit
+};
+
+TextSetting settingFor(const TextStyle& style, float pixelsPerUnit) {
+    if (!(style.size > 0) || !(pixelsPerUnit > 0)) return {};
+    const int px = std::clamp(static_cast<int>(std::lround(style.size * pixelsPerUnit)), 1, kMaxFontPixels);
+    return {px, px / style.size};
+}
+
+TextFonts fontsFor(Fonts& fonts, const TextStyle& style, int px) {
+    TextFonts f{fonts.get(style.face, px, style.bold, style.italic), nullptr};
+    if (style.face != FontFace::Symbols)
+        f.fallback = fonts.get(FontFace::Symbols, px, style.bold, style.italic);
+    return f;
+}
+
+std::string textKey(const TextStyle& style, const TextSetting& s, int wrapPixels, std::string_view text) {
+    std::string key;
+    key.reserve(text.size() + 48);
+    key += std::to_string(static_cast<int>(style.face)) + '|' + std::to_string(s.fontPixels) + '|' +
+           std::to_string(wrapPixels) + '|' + std::to_string(static_cast<int>(style.hAlign)) + '|' +
+           (style.bold ? 'b' : '-') + (style.italic ? 'i' : '-') + '|' +
+           std::to_string(std::lround(style.lineSpacing * 1000)) + '|';
+    key += text;
+    return key;
+}
+
+float share(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f; }
+float share(VAlign a) { return a == VAlign::Top ? 0.0f : a == VAlign::Middle ? 0.5f : 1.0f; }
+
+// The middle square of a glyph picture: emoji cells are a little wider than tall.
+Image centreSquare(const Image& in) {
+    const int side = std::min(in.width, in.height);
+    const int ox = (in.width - side) / 2, oy = (in.height - side) / 2;
+    Image out(side, side);
+    for (int y = 0; y < side; ++y)
+        std::copy_n(&in.rgba[(static_cast<std::size_t>(y + oy) * in.width + ox) * 4],
+                    static_cast<std::size_t>(side) * 4,
+                    &out.rgba[static_cast<std::size_t>(y) * side * 4]);
+    return out;
+}
+
+// Moves a quad by less than a pixel so that, when drawn unrotated at its own size, its texels
+// land on whole pixels: sharp text instead of text blurred by filtering.
+Rect snapped(const Affine& pixels, Rect r, int texW, int texH) {
+    const bool upright = std::fabs(pixels.b) < 1e-4f && std::fabs(pixels.c) < 1e-4f &&
+                         pixels.a > 0 && pixels.d > 0;
+    if (!upright || std::fabs(pixels.a * r.w - texW) > 0.5f || std::fabs(pixels.d * r.h - texH) > 0.5f)
+        return r;
+    const Vec2 p = pixels.apply({r.x, r.y});
+    r.x += (std::round(p.x) - p.x) / pixels.a;
+    r.y += (std::round(p.y) - p.y) / pixels.d;
+    return r;
+}
+
+}  // namespace
+
+Vec2 Painter::measureText(const TextStyle& style, std::string_view utf8, float maxWidth) {
+    const TextSetting s = settingFor(style, impl_->box.scale);
+    if (s.fontPixels == 0) return {};
+    const TextFonts fonts = fontsFor(impl_->fonts, style, s.fontPixels);
+    const int wrap = maxWidth > 0 ? std::max(1, static_cast<int>(std::floor(maxWidth * s.pixelsPerUnit + 0.5f))) : 0;
+    const TextBlock block = layoutText(fonts, utf8, wrap, style.lineSpacing, style.hAlign);
+    return {block.width / s.pixelsPerUnit, block.height / s.pixelsPerUnit};
+}
+
+void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style, std::string_view utf8) {
+    Impl& m = *impl_;
+    const Affine pixels = m.toPixels(transform);
+    if (utf8.empty() || !m.drawable(pixels, style.color)) return;
+    box = box.normalized();
+    const TextSetting s = settingFor(style, Impl::axisScale(pixels));
+    if (s.fontPixels == 0) return;
+    const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(box.w * s.pixelsPerUnit + 0.5f))) : 0;
+
+    const std::string key = textKey(style, s, wrap, utf8);
+    const CachedTexture* cached = m.text.find(key);
+    if (!cached) {
+        const TextFonts fonts = fontsFor(m.fonts, style, s.fontPixels);
+        const TextBlock block = layoutText(fonts, utf8, wrap, style.lineSpacing, style.hAlign);
+        CachedTexture made;
+        made.pad = std::max(2, s.fontPixels / 6);
+        made.contentWidth = block.width;
+        made.contentHeight = block.height;
+        if (block.width > 0) {
+            made.texture = GpuTexture::upload(m.target.rendererHandle(), rasterizeText(block, made.pad));
+            if (!made.texture.get())
+                m.log.line("painter: cannot make a texture for text \"" + std::string(utf8.substr(0, 40)) +
+                           "\": " + SDL_GetError());
+        }
+        cached = &m.text.insert(key, std::move(made));
+    }
+    if (!cached->texture.get()) return;
+
+    const float k = s.pixelsPerUnit;
+    const Vec2 content{cached->contentWidth / k, cached->contentHeight / k};
+    const Vec2 origin{box.x + (box.w - content.x) * share(style.hAlign),
+                      box.y + (box.h - content.y) * share(style.vAlign)};
+    const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k,
+                    cached->texture.width() / k, cached->texture.height() / k};
+    m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
+             cached->texture.get(), style.color);
+}
+
+void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoji, Color tint) {
+    Impl& m = *impl_;
+    if (emoji.empty() || !m.drawable(m.toPixels(transform), tint)) return;
+    const std::string key(emoji);
+    const CachedTexture* cached = m.emoji.find(key);
+    if (!cached) {
+        CachedTexture made;
+        if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
+            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, key.c_str(), SDL_Color{255, 255, 255, 255}));
+            const Image picture = sdl::toImage(glyph.get());
+            if (!picture.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), centreSquare(picture));
+            if (!made.texture.get())
+                m.log.line("painter: cannot draw emoji \"" + key + "\": " + TTF_GetError());
+        }
+        cached = &m.emoji.insert(key, std::move(made));
+    }
+    if (!cached->texture.get()) return;
+    box = box.normalized();
+    const float side = std::min(box.w, box.h);
+    m.sprite(transform, Rect::centered(box.center(), {side, side}), cached->texture.get(), tint);
+}
+
+}  // namespace ml

@@ -1,0 +1,112 @@
+#include "engine/render/RenderTarget.h"
+
+#include <SDL2/SDL.h>
+
+namespace ml {
+
+namespace {
+
+std::shared_ptr<SDL_Renderer> own(SDL_Renderer* r) {
+    if (!r) return nullptr;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return std::shared_ptr<SDL_Renderer>(r, SDL_DestroyRenderer);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderTarget> RenderTarget::offscreen(int width, int height, std::string& error) {
+    if (width <= 0 || height <= 0) {
+        error = "off-screen target needs a positive size, got " + std::to_string(width) + " x " +
+                std::to_string(height);
+        return nullptr;
+    }
+    std::unique_ptr<RenderTarget> t(new RenderTarget);
+    t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!t->surface_) {
+        error = std::string("cannot make a ") + std::to_string(width) + " x " +
+                std::to_string(height) + " surface: " + SDL_GetError();
+        return nullptr;
+    }
+    t->renderer_ = own(SDL_CreateSoftwareRenderer(t->surface_));
+    if (!t->renderer_) {
+        error = std::string("cannot make a software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    return t;
+}
+
+std::unique_ptr<RenderTarget> RenderTarget::window(const WindowOptions& options,
+                                                   std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "window needs a positive size, got " + std::to_string(options.width) + " x " +
+                std::to_string(options.height);
+        return nullptr;
+    }
+    std::unique_ptr<RenderTarget> t(new RenderTarget);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    t->videoStarted_ = true;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    t->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!t->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (!t->renderer_) t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_SOFTWARE));
+    if (!t->renderer_) {
+        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return t;
+}
+
+RenderTarget::~RenderTarget() {
+    renderer_.reset();  // first, while the window or surface it draws on still exists
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PixelSize RenderTarget::pixelSize() const {
+    PixelSize size;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &size.width, &size.height);
+    return size;
+}
+
+Vec2 RenderTarget::pixelsPerPoint() const {
+    if (!window_) return {1, 1};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const PixelSize px = pixelSize();
+    if (w <= 0 || h <= 0 || px.width <= 0 || px.height <= 0) return {1, 1};
+    return {static_cast<float>(px.width) / w, static_cast<float>(px.height) / h};
+}
+
+std::string RenderTarget::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+Image RenderTarget::readPixels() const {
+    const PixelSize size = pixelSize();
+    Image image(size.width, size.height);
+    if (image.empty() ||
+        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             image.width * 4) != 0)
+        return {};
+    return image;
+}
+
+void RenderTarget::present() {
+    if (renderer_) SDL_RenderPresent(renderer_.get());
+}
+
+}  // namespace ml

@@ -1,0 +1,29 @@
+#include "engine/render/SdlImage.h"
+
+#include <cstring>
+
+namespace ml::sdl {
+
+SurfacePtr borrow(const Image& image) {
+    if (image.empty()) return nullptr;
+    // SDL only reads through this surface; it takes a non-const pointer regardless.
+    void* pixels = const_cast<std::uint8_t*>(image.rgba.data());
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, image.width, image.height, 32,
+                                                         image.width * 4, SDL_PIXELFORMAT_RGBA32));
+}
+
+Image toImage(SDL_Surface* surface) {
+    if (!surface) return {};
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return {};
+    Image out(rgba->w, rgba->h);
+    SDL_LockSurface(rgba.get());
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[static_cast<std::size_t>(y) * out.width * 4], src + y * rgba->pitch,
+                    static_cast<std::size_t>(out.width) * 4);
+    SDL_UnlockSurface(rgba.get());
+    return out;
+}
+
+}  // namespace ml::sdl

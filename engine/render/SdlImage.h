@@ -1,0 +1,22 @@
+// Between Image and SDL surfaces, for the render folder's own use.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "engine/render/Image.h"
+
+namespace ml::sdl {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A surface that borrows the image's pixels: valid while the image lives and is not resized.
+SurfacePtr borrow(const Image& image);
+// A copy of any surface as RGBA; empty if the surface is null or cannot be converted.
+Image toImage(SDL_Surface* surface);
+
+}  // namespace ml::sdl
