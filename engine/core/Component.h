@@ -3,6 +3,8 @@
 // activity changes, started once before its first frame, updated every frame, destroyed once.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Handle.h"
 
 namespace ml {
@@ -22,6 +24,9 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // The name data knows this component by (set when made from data; empty otherwise).
+    const std::string& typeName() const { return typeName_; }
+    void setTypeName(std::string name) { typeName_ = std::move(name); }
 
 protected:
     virtual void awake() {}
@@ -35,6 +40,7 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    std::string typeName_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -1,0 +1,303 @@
+#include "engine/assets/Assets.h"
+
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+
+namespace ml {
+
+namespace {
+
+using nlohmann::json;
+
+struct ParseContext {
+    const std::string& file;
+    Assets& assets;
+    std::vector<std::pair<std::string, std::string>> refs;  // (path referred to, where: for messages)
+    std::string error;
+    bool fail(const std::string& where, const std::string& message) {
+        if (error.empty()) error = file + ": " + where + message;
+        return false;
+    }
+};
+
+std::string where(const TemplateNode& n) { return "object \"" + (n.path.empty() ? n.name : n.path) + "\": "; }
+
+bool readVec(const json& v, int minSize, float out[3]) {
+    if (!v.is_array() || static_cast<int>(v.size()) < minSize || v.size() > 3) return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        out[i] = v[i].get<float>();
+    }
+    return true;
+}
+
+bool parseRect(const json& v, TemplateNode& n, ParseContext& ctx) {
+    RectTransform r;
+    float t[3] = {0, 0, 0};
+    if (!v.is_object()) return ctx.fail(where(n), "\"rect\" should be an object");
+    for (auto& [k, val] : v.items()) {
+        t[0] = t[1] = 0;
+        if (!readVec(val, 2, t)) return ctx.fail(where(n), "rect." + k + " should be [x, y]");
+        if (k == "size") r.size = {t[0], t[1]};
+        else if (k == "pivot") r.pivot = {t[0], t[1]};
+        else if (k == "anchor") r.anchor = {t[0], t[1]};
+        else return ctx.fail(where(n), "rect has an unknown key \"" + k + "\"");
+    }
+    n.rect = r;
+    return true;
+}
+
+bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
+    if (!v.is_object() || !v.contains("type") || !v["type"].is_string())
+        return ctx.fail(where(n), "every component needs a \"type\"");
+    const std::string typeName = v["type"].get<std::string>();
+    const TypeInfo* type = ctx.assets.registry().type(typeName);
+    if (!type) return ctx.fail(where(n), "unknown component type \"" + typeName + "\"");
+    TemplateNode::ComponentSpec spec{type, {}};
+    for (auto& [key, value] : v.items()) {
+        if (key == "type") continue;
+        const FieldInfo* f = type->field(key);
+        if (!f) return ctx.fail(where(n), typeName + " has no field \"" + key + "\"");
+        std::vector<std::string> paths;
+        if (auto e = f->check(value, paths, ctx.assets); !e.empty()) return ctx.fail(where(n), typeName + "." + key + " " + e);
+        for (auto& p : paths) ctx.refs.emplace_back(p, where(n) + typeName + "." + key);
+        spec.fields.emplace_back(f, value);
+    }
+    n.components.push_back(std::move(spec));
+    return true;
+}
+
+bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot,
+               ParseContext& ctx) {
+    if (!v.is_object()) return ctx.fail("object under \"" + parentPath + "\": ", "should be an object");
+    if (!v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty())
+        return ctx.fail("object under \"" + (parentPath.empty() ? "<root>" : parentPath) + "\": ", "needs a \"name\"");
+    n.name = v["name"].get<std::string>();
+    if (n.name.find('/') != std::string::npos) return ctx.fail("object \"" + n.name + "\": ", "a name may not hold '/'");
+    n.path = isRoot ? "" : (parentPath.empty() ? n.name : parentPath + "/" + n.name);
+    Vec2 abs = parentAbs;
+    float t[3] = {0, 0, 0};
+    for (auto& [key, value] : v.items()) {
+        t[0] = t[1] = t[2] = 0;
+        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "origin") {
+            if (!isRoot || !readVec(value, 2, t)) return ctx.fail(where(n), "\"origin\" is [x, y] on the root only");
+            abs = {t[0], t[1]};
+        } else if (key == "pos") {
+            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"pos\" should be [x, y] or [x, y, z]");
+            n.transform.localPosition = {t[0], t[1], t[2]};
+            if (!isRoot) abs = parentAbs + Vec2{t[0], t[1]};
+        } else if (key == "at") {
+            if (isRoot || !readVec(value, 2, t)) return ctx.fail(where(n), "\"at\" should be [x, y] on a child");
+            n.transform.localPosition = {t[0] - parentAbs.x, t[1] - parentAbs.y, t[2]};
+            abs = {t[0], t[1]};
+        } else if (key == "rot") {
+            if (!value.is_number()) return ctx.fail(where(n), "\"rot\" should be degrees clockwise");
+            n.transform.localEuler = {0, 0, value.get<float>()};
+        } else if (key == "scale") {
+            t[2] = 1;
+            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"scale\" should be [x, y] or [x, y, z]");
+            n.transform.localScale = {t[0], t[1], t[2]};
+        } else if (key == "active") {
+            if (!value.is_boolean()) return ctx.fail(where(n), "\"active\" should be true or false");
+            n.active = value.get<bool>();
+        } else if (key == "rect") {
+            if (!parseRect(value, n, ctx)) return false;
+        } else if (key == "size") {
+            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"size\" should be [w, h]");
+            if (!n.rect) n.rect = RectTransform{};
+            n.rect->size = {t[0], t[1]};
+        } else {
+            return ctx.fail(where(n), "unknown key \"" + key + "\"");
+        }
+    }
+    if (v.contains("components")) {
+        if (!v["components"].is_array()) return ctx.fail(where(n), "\"components\" should be a list");
+        for (auto& c : v["components"])
+            if (!parseComponent(c, n, ctx)) return false;
+    }
+    if (v.contains("children")) {
+        if (!v["children"].is_array()) return ctx.fail(where(n), "\"children\" should be a list");
+        for (auto& c : v["children"]) {
+            n.children.emplace_back();
+            if (!parseNode(c, n.children.back(), n.path, abs, false, ctx)) return false;
+        }
+    }
+    return true;
+}
+
+const TemplateNode* findNode(const TemplateNode& root, std::string_view path) {
+    const TemplateNode* at = &root;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const auto part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const TemplateNode* next = nullptr;
+        for (auto& c : at->children)
+            if (c.name == part) {
+                next = &c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+class MapResolver : public RefResolver {
+public:
+    std::unordered_map<std::string, GameObject*> byPath;
+    GameObject* object(std::string_view path) const override {
+        auto it = byPath.find(std::string(path));
+        return it == byPath.end() ? nullptr : it->second;
+    }
+};
+
+GameObject& build(const TemplateNode& n, GameObject& parent, MapResolver& map,
+                  std::vector<std::pair<Component*, const TemplateNode::ComponentSpec*>>& made) {
+    GameObject& o = parent.createChild(n.name);
+    o.transform = n.transform;
+    if (n.rect) o.addRect() = *n.rect;
+    o.setActive(n.active);
+    map.byPath.emplace(n.path, &o);
+    for (auto& spec : n.components) {
+        auto c = spec.type->make();
+        c->setTypeName(spec.type->name);
+        made.emplace_back(&o.addComponent(std::move(c)), &spec);
+    }
+    for (auto& ch : n.children) build(ch, o, map, made);
+    return o;
+}
+
+std::string nodeWhere(const TemplateNode::ComponentSpec& spec, const FieldInfo& f, GameObject& o) {
+    return "object \"" + o.path() + "\": " + spec.type->name + "." + f.name + " ";
+}
+
+}  // namespace
+
+Assets::Assets(std::string rootFolder, Registry& registry, Log* log)
+    : root_(std::move(rootFolder)), registry_(&registry), log_(log) {
+    std::ifstream in(root_ + "/palette.json");
+    if (!in) return;
+    try {
+        const json p = json::parse(in, nullptr, true, true);
+        for (auto& [name, value] : p.items()) {
+            Color c;
+            if (value.is_string() && detail::readColor(value, c, *this)) palette_[name] = c;
+            else if (log_) log_->line(root_ + "/palette.json: colour \"" + name + "\" is not \"#RRGGBB\"");
+        }
+    } catch (const std::exception& e) {
+        if (log_) log_->line(root_ + "/palette.json: " + e.what());
+    }
+}
+
+bool Assets::paletteColor(std::string_view name, Color& out) const {
+    auto it = palette_.find(name);
+    if (it == palette_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool Assets::safeResourcePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = path.find('/', start);
+        const auto part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+std::shared_ptr<const Template> Assets::load(std::string_view resourcePath) {
+    std::string error;
+    auto t = load(resourcePath, error);
+    if (!t && log_) log_->line(error);
+    return t;
+}
+
+std::shared_ptr<const Template> Assets::load(std::string_view resourcePath, std::string& error) {
+    if (auto it = cache_.find(resourcePath); it != cache_.end()) return it->second;
+    if (!safeResourcePath(resourcePath)) {
+        error = "resource path \"" + std::string(resourcePath) + "\" is not allowed: it must stay inside assets/";
+        return nullptr;
+    }
+    const std::string file = root_ + "/" + std::string(resourcePath) + ".json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "no template \"" + std::string(resourcePath) + "\" (" + file + ")";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (loadingDepth_ > 8) {
+        error = file + ": templates refer to each other in a circle";
+        return nullptr;
+    }
+    ++loadingDepth_;
+    auto t = parse(text.str(), file, error);
+    --loadingDepth_;
+    if (!t) return nullptr;
+    auto mutableT = std::const_pointer_cast<Template>(t);
+    mutableT->resourcePath = std::string(resourcePath);
+    cache_.emplace(std::string(resourcePath), t);
+    return t;
+}
+
+std::shared_ptr<const Template> Assets::parse(std::string_view text, std::string file, std::string& error) {
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        error = file + ": not valid JSON: " + e.what();
+        return nullptr;
+    }
+    auto t = std::make_shared<Template>();
+    t->file = file;
+    ParseContext ctx{file, *this, {}, {}};
+    if (!parseNode(doc, t->root, "", {0, 0}, true, ctx)) {
+        error = ctx.error;
+        return nullptr;
+    }
+    for (auto& [path, from] : ctx.refs)
+        if (!findNode(t->root, path)) {
+            error = file + ": " + from + " names \"" + path + "\", which is not in this template";
+            return nullptr;
+        }
+    return t;
+}
+
+GameObject* Assets::instantiate(const Template& t, GameObject& parent) {
+    std::string error;
+    GameObject* o = instantiate(t, parent, error);
+    if (!o && log_) log_->line(error);
+    return o;
+}
+
+GameObject* Assets::instantiate(const Template& t, GameObject& parent, std::string& error) {
+    Scene& scene = parent.scene();
+    MapResolver map;
+    std::vector<std::pair<Component*, const TemplateNode::ComponentSpec*>> made;
+    scene.beginActivationBatch();
+    GameObject& root = build(t.root, parent, map, made);
+    for (auto& [component, spec] : made)
+        for (auto& [field, value] : spec->fields)
+            if (auto e = field->apply(*component, value, map, *this); !e.empty()) {
+                error = t.file + ": " + nodeWhere(*spec, *field, component->gameObject()) + e;
+                scene.destroy(root);
+                scene.endActivationBatch(parent);
+                return nullptr;
+            }
+    scene.endActivationBatch(root);
+    return &root;
+}
+
+}  // namespace ml

@@ -1,0 +1,41 @@
+// A control event bound in data to a handler on a component, with an optional argument:
+//   "Puzzle12Controller.CheckText(AnswerField)"            handler on the template root
+//   "GameManager:GameManager.OnNext"                       handler on the object at a path
+//   {"target": "GameManager", "component": "GameManager", "handler": "OnNext"}
+// Everything is checked when the template loads and resolved when it is instantiated.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/Registry.h"
+
+namespace ml {
+
+struct Binding {
+    Ref<GameObject> target;
+    const TypeInfo* type = nullptr;
+    const HandlerInfo* handler = nullptr;
+    Ref<GameObject> argObject;
+
+    // Calls the handler; quietly does nothing once its target is gone.
+    void invoke() const;
+};
+using Bindings = std::vector<Binding>;
+
+namespace detail {
+struct BindingSpec {
+    std::string target, component, handler, arg;
+    bool hasArg = false;
+};
+// Reads either form; returns an error message or empty.
+std::string parseBinding(const nlohmann::json& v, BindingSpec& out);
+
+template <>
+struct FieldCodec<Binding> {
+    static std::string check(const nlohmann::json& v, std::vector<std::string>& paths, Assets& a);
+    static std::string apply(Binding& f, const nlohmann::json& v, const RefResolver& r, Assets& a);
+};
+}  // namespace detail
+
+}  // namespace ml

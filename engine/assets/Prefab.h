@@ -1,0 +1,17 @@
+// A reference from data to another template, such as the tick and cross a puzzle pops up.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ml {
+
+class Template;
+
+struct Prefab {
+    std::string path;
+    std::shared_ptr<const Template> tmpl;
+    explicit operator bool() const { return tmpl != nullptr; }
+};
+
+}  // namespace ml

@@ -1,0 +1,40 @@
+// A template: a tree of named objects with placement, rectangle, components and their field
+// values, read from a JSON file under assets/ and checked against the registry when it loads.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace ml {
+
+class TypeInfo;
+class FieldInfo;
+
+struct TemplateNode {
+    std::string name;
+    std::string path;  // from the template root, "" for the root
+    bool active = true;
+    Transform transform;
+    std::optional<RectTransform> rect;
+    struct ComponentSpec {
+        const TypeInfo* type = nullptr;
+        std::vector<std::pair<const FieldInfo*, nlohmann::json>> fields;
+    };
+    std::vector<ComponentSpec> components;
+    std::vector<TemplateNode> children;
+};
+
+class Template {
+public:
+    std::string file;          // for messages
+    std::string resourcePath;  // e.g. "LEVELS/LEVEL12"
+    TemplateNode root;
+};
+
+}  // namespace ml
