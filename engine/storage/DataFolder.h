@@ -1,0 +1,24 @@
+// The app's data folder: where it is, making it private, and writing files into it safely.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace ml {
+
+// The --data-dir value when given, else $XDG_DATA_HOME/mindlark, else ~/.local/share/mindlark.
+std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag);
+
+// Creates the folder and its parents. A folder made here gets mode 0700; an existing one loses
+// group and other access. On failure, `error` names the folder and the reason.
+bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error);
+
+// Replaces `file` with `bytes` atomically: readers see the old file or the new one, never a
+// part, and the new one is on disk when this returns. The file gets mode 0600.
+bool writeFilePrivately(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                        std::string& error);
+
+}  // namespace ml

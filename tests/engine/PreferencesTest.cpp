@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/storage/MoveAside.h"
+#include "engine/storage/Preferences.h"
+
+using namespace ml;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStoreName = "prefs.sqlite3";
+const std::regex kMovedAsideName(R"(prefs\.sqlite3\.corrupt-\d{8}-\d{6}(-wal)?)");
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::path(testing::TempDir()) / "prefs-test-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        // Tests leave folders read-only; give them back before removing them.
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(path, ec))
+            if (entry.is_directory(ec))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+std::vector<std::string> movedAsideNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (std::regex_match(entry.path().filename().string(), kMovedAsideName))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void runSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Runs `body` in a forked process and returns what it said: empty when all went well, else the
+// first thing that was wrong. Used where a test must crash, drop privileges or limit resources.
+std::string inChildProcess(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string said = body();
+        [[maybe_unused]] const auto written = ::write(fds[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status)) return "the child process died: " + said;
+    return said;
+}
+
+struct PreferencesTest : ::testing::Test {
+    TempFolder temp;
+    fs::path folder = temp.path;
+    fs::path store = folder / kStoreName;
+    RecordingLog log;
+};
+
+}  // namespace
+
+TEST_F(PreferencesTest, ReadsDefaultsUntilSetThenTheLatestValueExactly) {
+    auto prefs = Preferences::open(folder, log);
+    EXPECT_EQ(prefs->getInt("PuzzleNumber", 1), 1);
+    EXPECT_EQ(prefs->getString("SoundIs", "ON"), "ON");
+
+    const std::string withNul("a\0b", 3);
+    const std::vector<std::pair<std::string, std::string>> strings = {{"SoundIs", "OFF"},
+                                                                      {"Empty", ""},
+                                                                      {"Digits", "007"},
+                                                                      {"Nul", withNul},
+                                                                      {"Emoji", "\xF0\x9F\xA6\x8A ü"}};
+    const std::vector<std::pair<std::string, std::int32_t>> ints = {
+        {"PuzzleNumber", 12},
+        {"Min", std::numeric_limits<std::int32_t>::min()},
+        {"Max", std::numeric_limits<std::int32_t>::max()},
+        {"Zero", 0}};
+    for (const auto& [key, value] : strings) prefs->setString(key, value);
+    for (const auto& [key, value] : ints) prefs->setInt(key, value);
+    for (const auto& [key, value] : strings) EXPECT_EQ(prefs->getString(key, "default"), value) << key;
+    for (const auto& [key, value] : ints) EXPECT_EQ(prefs->getInt(key, -1), value) << key;
+
+    prefs->setInt("PuzzleNumber", 13);
+    prefs->setString("SoundIs", "ON");
+    EXPECT_EQ(prefs->getInt("PuzzleNumber", 1), 13);
+    EXPECT_EQ(prefs->getString("SoundIs", "x"), "ON");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PreferencesTest, IntegersAndStringsAreKindsOfTheirOwn) {
+    auto prefs = Preferences::open(folder, log);
+    prefs->setString("Number", "5");
+    prefs->setInt("Text", 5);
+    EXPECT_EQ(prefs->getInt("Number", -1), -1);
+    EXPECT_EQ(prefs->getString("Text", "none"), "none");
+
+    // Setting the other kind replaces the key rather than adding a second value beside it.
+    prefs->setInt("Number", 6);
+    EXPECT_EQ(prefs->getInt("Number", -1), 6);
+    EXPECT_EQ(prefs->getString("Number", "none"), "none");
+}
+
+TEST_F(PreferencesTest, ValuesSurviveReopeningAndFilesArePrivate) {
+    {
+        auto prefs = Preferences::open(folder, log);
+        EXPECT_TRUE(prefs->savesToDisk());
+        prefs->setInt("HintKey", 3);
+        prefs->setString("RateUsPressed", "true");
+        prefs->setInt("HintKey", 2);
+        EXPECT_EQ(modeOf(store), 0600u);
+        for (const char* companion : {"-wal", "-shm"})
+            EXPECT_EQ(modeOf(store.string() + companion), 0600u) << companion;
+    }
+    auto reopened = Preferences::open(folder, log);
+    EXPECT_EQ(reopened->getInt("HintKey", 0), 2);
+    EXPECT_EQ(reopened->getString("RateUsPressed", "false"), "true");
+    EXPECT_EQ(reopened->getInt("RateUsPressed", 0), 0);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(movedAsideNames(folder).empty());
+}
+
+TEST_F(PreferencesTest, ObserverRunsOnlyOnceAnotherReaderCanSeeTheWrite) {
+    auto prefs = Preferences::open(folder, log);
+    std::vector<std::string> seen;
+    prefs->setWriteObserver([&](std::string_view key, std::string_view value) {
+        RecordingLog otherLog;
+        auto other = Preferences::open(folder, otherLog);
+        const std::string stored = key == "PuzzleNumber" ? std::to_string(other->getInt("PuzzleNumber", 0))
+                                                         : other->getString(key, "absent");
+        seen.push_back("written " + std::string(key) + "=" + std::string(value) + " other sees " + stored);
+    });
+    prefs->setInt("PuzzleNumber", 4);
+    prefs->setString("MusicIs", "OFF");
+    EXPECT_EQ(seen, (std::vector<std::string>{"written PuzzleNumber=4 other sees 4",
+                                              "written MusicIs=OFF other sees OFF"}));
+}
+
+// The writer reports each value once setInt has returned; killed at any moment, it must have lost
+// none of them, and the store must open cleanly.
+TEST_F(PreferencesTest, KilledWriterLosesNothingItReported) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        RecordingLog childLog;
+        auto prefs = Preferences::open(folder, childLog);
+        if (!prefs->savesToDisk()) ::_exit(1);
+        prefs->setWriteObserver([&](std::string_view, std::string_view value) {
+            const std::string line = std::string(value) + "\n";
+            if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(1);
+        });
+        for (std::int32_t i = 1;; ++i) prefs->setInt("Counter", i);
+    }
+    ::close(fds[1]);
+    FILE* reports = ::fdopen(fds[0], "r");
+    ASSERT_NE(reports, nullptr);
+    int last = 0;
+    for (int value; last < 25 && std::fscanf(reports, "%d", &value) == 1;) last = value;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int value; std::fscanf(reports, "%d", &value) == 1;) last = value;
+    std::fclose(reports);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
+    ASSERT_GE(last, 25);
+
+    auto reopened = Preferences::open(folder, log);
+    const int stored = reopened->getInt("Counter", 0);
+    // One more than reported is fine: killed after the commit, before the report.
+    EXPECT_TRUE(stored == last || stored == last + 1) << "stored " << stored << ", last reported " << last;
+    EXPECT_TRUE(log.lines().empty());
+}
+
+struct DamagedStore {
+    const char* name;
+    std::function<void(const fs::path& store)> damage;
+    bool movedAside;
+};
+
+TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
+    const auto filledStore = [](const fs::path& file) {
+        RecordingLog quiet;
+        auto prefs = Preferences::open(file.parent_path(), quiet);
+        for (int i = 0; i < 200; ++i) prefs->setString("Key" + std::to_string(i), std::string(100, 'x'));
+    };
+    const std::vector<DamagedStore> cases = {
+        {"truncated store",
+         [&](const fs::path& file) {
+             filledStore(file);
+             fs::resize_file(file, fs::file_size(file) / 2);
+         },
+         true},
+        {"random bytes",
+         [](const fs::path& file) {
+             std::mt19937 random(7);
+             std::string bytes(8192, '\0');
+             for (char& c : bytes) c = static_cast<char>(random());
+             writeFile(file, bytes);
+         },
+         true},
+        // SQLite drops a companion it cannot use when it closes a file, but here it never opens one.
+        {"folder in place of the file, with a leftover -wal",
+         [](const fs::path& file) {
+             fs::create_directory(file);
+             writeFile(file / "inside.txt", "kept");
+             writeFile(file.string() + "-wal", "stale");
+         },
+         true},
+        {"another program's database",
+         [](const fs::path& file) { runSql(file, "CREATE TABLE scores (name TEXT, points INTEGER)"); }, true},
+        {"our store with a table of the wrong shape",
+         [&](const fs::path& file) {
+             filledStore(file);
+             runSql(file, "DROP TABLE prefs; CREATE TABLE prefs (key TEXT, value TEXT)");
+         },
+         true},
+        {"empty file", [](const fs::path& file) { writeFile(file, ""); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseTemp;
+        const fs::path file = caseTemp.path / kStoreName;
+        c.damage(file);
+        const bool wasFolder = fs::is_directory(file);
+        const bool hadWal = fs::exists(file.string() + "-wal");
+        const std::string walBefore = hadWal ? readFile(file.string() + "-wal") : "";
+        const std::string before = wasFolder ? "" : readFile(file);
+
+        RecordingLog caseLog;
+        auto prefs = Preferences::open(caseTemp.path, caseLog);
+        EXPECT_TRUE(prefs->savesToDisk());
+        EXPECT_EQ(prefs->getString("Key1", "absent"), "absent");
+        prefs->setInt("PuzzleNumber", 9);
+
+        const auto moved = movedAsideNames(caseTemp.path);
+        if (!c.movedAside) {
+            EXPECT_TRUE(caseLog.lines().empty());
+            EXPECT_TRUE(moved.empty());
+            continue;
+        }
+        ASSERT_EQ(caseLog.lines().size(), 1u);
+        EXPECT_TRUE(caseLog.contains(file.string()));
+        ASSERT_EQ(moved.size(), hadWal ? 2u : 1u);
+        EXPECT_TRUE(caseLog.contains(moved.front()));
+        const fs::path aside = caseTemp.path / moved.front();
+        // Compared as a flag: a failure would print kilobytes of binary.
+        EXPECT_TRUE(wasFolder ? readFile(aside / "inside.txt") == "kept" : readFile(aside) == before)
+            << "the moved file is not what was there";
+        if (hadWal) {
+            EXPECT_EQ(moved.back(), moved.front() + "-wal");
+            EXPECT_EQ(readFile(caseTemp.path / moved.back()), walBefore);
+        }
+
+        prefs.reset();
+        RecordingLog reopenLog;
+        EXPECT_EQ(Preferences::open(caseTemp.path, reopenLog)->getInt("PuzzleNumber", 1), 9);
+        EXPECT_TRUE(reopenLog.lines().empty());
+    }
+}
+
+TEST(MoveAside, NamesCarryTheLocalTimeAndNeverOverwriteEarlierOnes) {
+    TempFolder temp;
+    const fs::path file = temp.path / kStoreName;
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 23;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_sec = 1;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+
+    const std::vector<std::string> expected = {"prefs.sqlite3.corrupt-20261223-140501",
+                                               "prefs.sqlite3.corrupt-20261223-140501-2"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        writeFile(file, "store " + std::to_string(i));
+        writeFile(file.string() + "-shm", "shm " + std::to_string(i));
+        const MovedAside moved = moveAsideAsCorrupt(file, when);
+        ASSERT_TRUE(moved.ok) << moved.error;
+        EXPECT_EQ(moved.to, temp.path / expected[i]);
+        EXPECT_EQ(readFile(moved.to), "store " + std::to_string(i));
+        EXPECT_EQ(readFile(moved.to.string() + "-shm"), "shm " + std::to_string(i));
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_FALSE(fs::exists(file.string() + "-shm"));
+    }
+}
+
+namespace {
+
+// Checks the fallback in `folder`, where no store can be made: one log line, values kept in
+// memory for this run only. Returns what was wrong, if anything.
+std::string expectMemoryFallback(const fs::path& folder) {
+    RecordingLog log;
+    auto prefs = Preferences::open(folder, log);
+    if (prefs->savesToDisk()) return "claims to save to disk";
+    const auto lines = log.lines();
+    if (lines.size() != 1) return "expected one log line, got " + std::to_string(lines.size());
+    if (lines[0].find((folder / kStoreName).string()) == std::string::npos ||
+        lines[0].find("not be saved") == std::string::npos)
+        return "log line does not name the file and the consequence: " + lines[0];
+    prefs->setInt("PuzzleNumber", 5);
+    prefs->setString("SoundIs", "OFF");
+    if (prefs->getInt("PuzzleNumber", 1) != 5 || prefs->getString("SoundIs", "ON") != "OFF")
+        return "lost a value";
+    if (log.lines().size() != 1) return "writes to memory were logged";
+    return "";
+}
+
+}  // namespace
+
+TEST_F(PreferencesTest, FolderUnderAFileFallsBackToMemory) {
+    writeFile(folder / "plain-file", "");
+    EXPECT_EQ(expectMemoryFallback(folder / "plain-file" / "data"), "");
+}
+
+TEST_F(PreferencesTest, ReadOnlyFolderFallsBackToMemoryAndLeavesTheStoreAlone) {
+    const fs::path data = folder / "data";
+    fs::create_directory(data);
+    {
+        auto prefs = Preferences::open(data, log);
+        prefs->setInt("PuzzleNumber", 7);
+    }
+    const std::string before = readFile(data / kStoreName);
+    // Root ignores permissions, so as root the check runs as an unprivileged user instead.
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        for (const auto& path : {data, data / kStoreName})
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+
+    const std::string said = inChildProcess([&]() -> std::string {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return "skip: cannot drop privileges";
+        if (FILE* probe = std::fopen((data / "probe").c_str(), "w")) {
+            std::fclose(probe);
+            return "skip: this user can write into read-only folders";
+        }
+        return expectMemoryFallback(data);
+    });
+    if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(readFile(data / kStoreName), before);
+    EXPECT_TRUE(movedAsideNames(data).empty());
+}
+
+// A file size limit makes the disk refuse a large value while small ones still fit.
+TEST_F(PreferencesTest, FailedWriteIsLoggedOnceAndStillReadBackThisRun) {
+    const std::string said = inChildProcess([&]() -> std::string {
+        RecordingLog childLog;
+        auto prefs = Preferences::open(folder, childLog);
+        std::vector<std::string> observed;
+        prefs->setWriteObserver([&](std::string_view key, std::string_view) { observed.emplace_back(key); });
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot limit file sizes";
+
+        const std::string big(1024 * 1024, 'b');
+        prefs->setString("Big", big);
+        prefs->setString("Bigger", big + big);
+        prefs->setInt("Small", 1);
+        if (childLog.lines().size() != 1)
+            return "expected one log line, got " + std::to_string(childLog.lines().size());
+        if (!childLog.contains("\"Big\"")) return "log line does not name the key: " + childLog.lines()[0];
+        if (prefs->getString("Big", "") != big || prefs->getString("Bigger", "") != big + big)
+            return "unsaved values are not read back";
+        if (prefs->getInt("Big", -1) != -1) return "unsaved string reads as an integer";
+        if (observed != std::vector<std::string>{"Small"}) return "observer saw a write that failed";
+        return "";
+    });
+    EXPECT_EQ(said, "");
+    auto reopened = Preferences::open(folder, log);
+    EXPECT_EQ(reopened->getInt("Small", 0), 1);
+    EXPECT_EQ(reopened->getString("Big", "lost"), "lost");
+    EXPECT_TRUE(log.lines().empty());
+}
