@@ -92,7 +92,7 @@ public:
     Transform transform;
     // Ids of the newest scale, move and rotate tween on this object; owned by the tween service.
     struct TweenSlots {
-        std::uint64_t scale = 0, move = 0, rotate = 0;
+        std::uint32_t scale = 0, move = 0, rotate = 0;
     } tweenSlots;
     RectTransform* rect() { return rect_.get(); }
     const RectTransform* rect() const { return rect_.get(); }

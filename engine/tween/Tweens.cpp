@@ -4,132 +4,165 @@
 
 namespace ml {
 
-std::uint64_t& Tweens::slot(GameObject& target, Tween::Kind kind) {
+Tween& Tween::setDelay(float seconds) {
+    auto& h = owner_->hot(*this);
+    h.startAt += seconds;
+    return *this;
+}
+Tween& Tween::setEase(Ease e) {
+    owner_->hot(*this).ease = e;
+    return *this;
+}
+Tween& Tween::setPingPong() {
+    owner_->hot(*this).pingPong = true;
+    return *this;
+}
+Tween& Tween::onUpdate(std::function<void(float)> fn) {
+    owner_->hot(*this).hasUpdate = static_cast<bool>(fn);
+    owner_->cold(*this).onUpdate = std::move(fn);
+    return *this;
+}
+Tween& Tween::onComplete(std::function<void()> fn) {
+    owner_->cold(*this).onComplete = std::move(fn);
+    return *this;
+}
+
+std::uint32_t& Tweens::slot(GameObject& target, Kind kind) {
     auto& s = target.tweenSlots;
     switch (kind) {
-        case Tween::Kind::Scale: return s.scale;
-        case Tween::Kind::Move:
-        case Tween::Kind::MoveAnchored: return s.move;
-        case Tween::Kind::Rotate: return s.rotate;
-        case Tween::Kind::Value: break;
+        case Kind::Scale: return s.scale;
+        case Kind::Move:
+        case Kind::MoveAnchored: return s.move;
+        case Kind::Rotate: return s.rotate;
+        case Kind::Value: break;
     }
-    static std::uint64_t none = 0;
+    static std::uint32_t none = 0;
     return none;
 }
 
-Tween& Tweens::make(Tween::Kind kind, GameObject& target, Vec3 to, float seconds) {
-    Tween& t = (updating_ ? pending_ : tweens_).emplace_back();
-    t.kind_ = kind;
-    t.target_ = &target;
-    t.life_ = target.lifeToken();
-    t.id_ = nextId_++;
-    t.createdAt_ = now_;
-    t.duration_ = seconds;
-    t.to_ = to;
-    if (kind != Tween::Kind::Value) slot(target, kind) = t.id_;
+Tween Tweens::make(Kind kind, GameObject& target, Vec3 to, float seconds) {
+    auto& hots = updating_ ? pendingHot_ : hot_;
+    auto& colds = updating_ ? pendingCold_ : cold_;
+    const std::uint32_t id = nextId_++;
+    hots.push_back({&target, target.lifeToken().get(), now_, seconds, id, kind, Ease::OutExpo, false, false, false,
+                    false, {}, to});
+    colds.push_back({target.lifeToken(), {}, {}});
+    if (kind != Kind::Value) slot(target, kind) = id;
+    return Tween(*this, updating_, hots.size() - 1);
+}
+
+Tween Tweens::scale(GameObject& target, Vec3 to, float seconds) { return make(Kind::Scale, target, to, seconds); }
+Tween Tweens::move(GameObject& target, Vec3 worldTo, float seconds) { return make(Kind::Move, target, worldTo, seconds); }
+Tween Tweens::moveAnchored(GameObject& target, Vec2 to, float seconds) {
+    return make(Kind::MoveAnchored, target, {to.x, to.y, 0}, seconds);
+}
+Tween Tweens::rotate(GameObject& target, Vec3 worldEulerTo, float seconds) {
+    return make(Kind::Rotate, target, worldEulerTo, seconds);
+}
+Tween Tweens::value(GameObject& owner, float from, float to, float seconds) {
+    Tween t = make(Kind::Value, owner, {to, 0, 0}, seconds);
+    hot(t).from = {from, 0, 0};
     return t;
 }
 
-Tween& Tweens::scale(GameObject& target, Vec3 to, float seconds) { return make(Tween::Kind::Scale, target, to, seconds); }
-Tween& Tweens::move(GameObject& target, Vec3 worldTo, float seconds) {
-    return make(Tween::Kind::Move, target, worldTo, seconds);
-}
-Tween& Tweens::moveAnchored(GameObject& target, Vec2 to, float seconds) {
-    return make(Tween::Kind::MoveAnchored, target, {to.x, to.y, 0}, seconds);
-}
-Tween& Tweens::rotate(GameObject& target, Vec3 worldEulerTo, float seconds) {
-    return make(Tween::Kind::Rotate, target, worldEulerTo, seconds);
-}
-Tween& Tweens::value(GameObject& owner, float from, float to, float seconds) {
-    Tween& t = make(Tween::Kind::Value, owner, {to, 0, 0}, seconds);
-    t.from_ = {from, 0, 0};
-    return t;
+bool Tweens::current(const Hot& t) const {
+    if (!t.life->alive) return false;
+    return t.kind == Kind::Value || slot(*t.target, t.kind) == t.id;
 }
 
-bool Tweens::current(const Tween& t) const {
-    if (!t.life_->alive) return false;
-    return t.kind_ == Tween::Kind::Value || slot(*t.target_, t.kind_) == t.id_;
-}
-
-Vec3 Tweens::read(const Tween& t) const {
-    switch (t.kind_) {
-        case Tween::Kind::Scale: return t.target_->transform.localScale;
-        case Tween::Kind::Move: return t.target_->worldPosition();
-        case Tween::Kind::MoveAnchored: {
-            const Vec2 a = t.target_->anchoredPosition();
+Vec3 Tweens::read(const Hot& t) {
+    switch (t.kind) {
+        case Kind::Scale: return t.target->transform.localScale;
+        case Kind::Move: return t.target->worldPosition();
+        case Kind::MoveAnchored: {
+            const Vec2 a = t.target->anchoredPosition();
             return {a.x, a.y, 0};
         }
-        case Tween::Kind::Rotate: return t.target_->worldEuler();
-        case Tween::Kind::Value: return t.from_;
+        case Kind::Rotate: return t.target->worldEuler();
+        case Kind::Value: return t.from;
     }
     return {};
 }
 
-void Tweens::write(Tween& t, Vec3 v) const {
-    switch (t.kind_) {
-        case Tween::Kind::Scale: t.target_->transform.localScale = v; break;
-        case Tween::Kind::Move: t.target_->setWorldPosition(v); break;
-        case Tween::Kind::MoveAnchored: t.target_->setAnchoredPosition({v.x, v.y}); break;
-        case Tween::Kind::Rotate: t.target_->setWorldEuler(v); break;
-        case Tween::Kind::Value: break;
+void Tweens::write(const Hot& t, Vec3 v) {
+    switch (t.kind) {
+        case Kind::Scale: t.target->transform.localScale = v; break;
+        case Kind::Move: t.target->setWorldPosition(v); break;
+        case Kind::MoveAnchored: t.target->setAnchoredPosition({v.x, v.y}); break;
+        case Kind::Rotate: t.target->setWorldEuler(v); break;
+        case Kind::Value: break;
     }
-    if (t.onUpdate_) t.onUpdate_(v.x);
 }
 
-bool Tweens::isScaling(const GameObject& target) const {
-    for (const auto& t : tweens_)
-        if (!t.finished_ && t.target_ == &target && t.kind_ == Tween::Kind::Scale && current(t)) return true;
+bool Tweens::isTweening(const GameObject& target, Kind a, Kind b) const {
+    for (const auto& t : hot_)
+        if (!t.finished && t.target == &target && (t.kind == a || t.kind == b) && current(t)) return true;
+    for (const auto& t : pendingHot_)
+        if (t.target == &target && (t.kind == a || t.kind == b) && current(t)) return true;
     return false;
 }
-
-bool Tweens::isMoving(const GameObject& target) const {
-    for (const auto& t : tweens_)
-        if (!t.finished_ && t.target_ == &target &&
-            (t.kind_ == Tween::Kind::Move || t.kind_ == Tween::Kind::MoveAnchored) && current(t))
-            return true;
-    return false;
-}
+bool Tweens::isScaling(const GameObject& target) const { return isTweening(target, Kind::Scale, Kind::Scale); }
+bool Tweens::isMoving(const GameObject& target) const { return isTweening(target, Kind::Move, Kind::MoveAnchored); }
 
 void Tweens::update(double now) {
     now_ = now;
-    // Tweens made by callbacks during this pass wait in pending_ and start next frame.
+    // Tweens made by callbacks during this pass wait in the pending lists and start next frame.
     updating_ = true;
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Tween& t = tweens_[i];
-        if (t.finished_) continue;
+    bool anyFinished = false;
+    const std::size_t count = hot_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Hot& t = hot_[i];
+        if (t.finished) continue;
         if (!current(t)) {
-            t.finished_ = true;
+            t.finished = anyFinished = true;
             continue;
         }
-        const double elapsed = now - t.createdAt_ - t.delay_;
+        const double elapsed = now - t.startAt;
         if (elapsed < -1e-9) continue;
-        if (!t.started_) {
-            t.started_ = true;
-            if (t.kind_ != Tween::Kind::Value) t.from_ = read(t);
+        if (!t.started) {
+            t.started = true;
+            if (t.kind != Kind::Value) t.from = read(t);
         }
-        const double d = t.duration_;
+        const double d = t.duration;
         double progress;
-        bool ends = false;
-        if (t.pingPong_ && d > 0) {
+        if (t.pingPong && d > 0) {
             const double phase = std::fmod(std::max(0.0, elapsed), 2 * d);
             progress = phase <= d ? phase / d : 2 - phase / d;
-        } else {
-            progress = d > 0 ? elapsed / d : 1;
-            ends = elapsed >= d - 1e-6;
-        }
-        if (ends) {
-            t.finished_ = true;
-            write(t, t.to_);
-            if (t.onComplete_) t.onComplete_();
+        } else if (elapsed >= d - 1e-6) {
+            t.finished = anyFinished = true;
+            write(t, t.to);
+            Cold& c = cold_[i];
+            if (t.hasUpdate) c.onUpdate(t.to.x);
+            if (c.onComplete) c.onComplete();
             continue;
+        } else {
+            progress = elapsed / d;
         }
-        const float e = applyEase(t.ease_, static_cast<float>(progress));
-        write(t, lerp(t.from_, t.to_, e));
+        const float e = applyEase(t.ease, static_cast<float>(progress));
+        const Vec3 v = lerp(t.from, t.to, e);
+        write(t, v);
+        if (t.hasUpdate) cold_[i].onUpdate(v.x);
     }
     updating_ = false;
-    std::erase_if(tweens_, [](const Tween& t) { return t.finished_; });
-    for (auto& t : pending_) tweens_.push_back(std::move(t));
-    pending_.clear();
+    if (anyFinished) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < hot_.size(); ++i) {
+            if (hot_[i].finished) continue;
+            if (out != i) {
+                hot_[out] = hot_[i];
+                cold_[out] = std::move(cold_[i]);
+            }
+            ++out;
+        }
+        hot_.resize(out);
+        cold_.resize(out);
+    }
+    for (std::size_t i = 0; i < pendingHot_.size(); ++i) {
+        hot_.push_back(pendingHot_[i]);
+        cold_.push_back(std::move(pendingCold_[i]));
+    }
+    pendingHot_.clear();
+    pendingCold_.clear();
 }
 
 }  // namespace ml

@@ -6,7 +6,8 @@
 // value tweens run side by side. Every tween ends exactly on its target, and a value tween's last
 // update delivers exactly its end value. Tweens whose object is destroyed are dropped silently.
 //
-// The returned Tween& is for setting options at once; it is not valid after the next tween is made.
+// Options are set on the returned Tween right away, in one expression:
+//   tweens.scale(obj, {1, 1, 1}, 0.2f).setDelay(3.2f).setEase(Ease::OutBack).onComplete(…);
 #pragma once
 
 #include <cstdint>
@@ -22,75 +23,72 @@ class Tweens;
 
 class Tween {
 public:
-    Tween& setDelay(float seconds) {
-        delay_ = seconds;
-        return *this;
-    }
-    Tween& setEase(Ease e) {
-        ease_ = e;
-        return *this;
-    }
-    Tween& setPingPong() {
-        pingPong_ = true;
-        return *this;
-    }
-    Tween& onUpdate(std::function<void(float)> fn) {
-        onUpdate_ = std::move(fn);
-        return *this;
-    }
-    Tween& onComplete(std::function<void()> fn) {
-        onComplete_ = std::move(fn);
-        return *this;
-    }
-    std::uint64_t id() const { return id_; }
+    Tween& setDelay(float seconds);
+    Tween& setEase(Ease e);
+    Tween& setPingPong();
+    Tween& onUpdate(std::function<void(float)> fn);
+    Tween& onComplete(std::function<void()> fn);
 
 private:
     friend class Tweens;
-    enum class Kind : std::uint8_t { Scale, Move, MoveAnchored, Rotate, Value };
-
-    Kind kind_{};
-    bool started_ = false;
-    bool pingPong_ = false;
-    bool finished_ = false;
-    Ease ease_ = Ease::OutExpo;
-    GameObject* target_ = nullptr;
-    LifePtr life_;
-    std::uint64_t id_ = 0;
-    double createdAt_ = 0;
-    float delay_ = 0, duration_ = 1;
-    Vec3 from_{}, to_{};
-    std::function<void(float)> onUpdate_;
-    std::function<void()> onComplete_;
+    Tween(Tweens& owner, bool pending, std::size_t index) : owner_(&owner), pending_(pending), index_(index) {}
+    Tweens* owner_;
+    bool pending_;
+    std::size_t index_;
 };
 
 class Tweens {
 public:
-    Tween& scale(GameObject& target, Vec3 to, float seconds = 1);
-    Tween& move(GameObject& target, Vec3 worldTo, float seconds = 1);
-    Tween& moveAnchored(GameObject& target, Vec2 to, float seconds = 1);
-    Tween& rotate(GameObject& target, Vec3 worldEulerTo, float seconds = 1);
+    Tween scale(GameObject& target, Vec3 to, float seconds = 1);
+    Tween move(GameObject& target, Vec3 worldTo, float seconds = 1);
+    Tween moveAnchored(GameObject& target, Vec2 to, float seconds = 1);
+    Tween rotate(GameObject& target, Vec3 worldEulerTo, float seconds = 1);
     // Runs for as long as `owner` lives, calling onUpdate with each value.
-    Tween& value(GameObject& owner, float from, float to, float seconds = 1);
+    Tween value(GameObject& owner, float from, float to, float seconds = 1);
 
     void setNow(double now) { now_ = now; }
     void update(double now);
-    std::size_t running() const { return tweens_.size() + pending_.size(); }
+    std::size_t running() const { return hot_.size() + pendingHot_.size(); }
     // Whether the object has a live tween of that kind: for tests and tools.
     bool isScaling(const GameObject& target) const;
     bool isMoving(const GameObject& target) const;
 
 private:
-    Tween& make(Tween::Kind kind, GameObject& target, Vec3 to, float seconds);
-    bool current(const Tween& t) const;
-    Vec3 read(const Tween& t) const;
-    void write(Tween& t, Vec3 v) const;
-    static std::uint64_t& slot(GameObject& target, Tween::Kind kind);
+    friend class Tween;
+    enum class Kind : std::uint8_t { Scale, Move, MoveAnchored, Rotate, Value };
 
-    std::vector<Tween> tweens_;
-    std::vector<Tween> pending_;
-    bool updating_ = false;
-    std::uint64_t nextId_ = 1;
+    // What every frame touches, kept small and apart from the callbacks.
+    struct Hot {
+        GameObject* target;
+        const LifeToken* life;
+        double startAt;  // creation time plus delay
+        float duration;
+        std::uint32_t id;
+        Kind kind;
+        Ease ease;
+        bool started, pingPong, finished, hasUpdate;
+        Vec3 from, to;
+    };
+    struct Cold {
+        LifePtr life;  // keeps the token readable after the object is freed
+        std::function<void(float)> onUpdate;
+        std::function<void()> onComplete;
+    };
+
+    Tween make(Kind kind, GameObject& target, Vec3 to, float seconds);
+    Hot& hot(const Tween& t) { return (t.pending_ ? pendingHot_ : hot_)[t.index_]; }
+    Cold& cold(const Tween& t) { return (t.pending_ ? pendingCold_ : cold_)[t.index_]; }
+    bool current(const Hot& t) const;
+    static Vec3 read(const Hot& t);
+    static void write(const Hot& t, Vec3 v);
+    static std::uint32_t& slot(GameObject& target, Kind kind);
+    bool isTweening(const GameObject& target, Kind a, Kind b) const;
+
+    std::vector<Hot> hot_, pendingHot_;
+    std::vector<Cold> cold_, pendingCold_;
+    std::uint32_t nextId_ = 1;
     double now_ = 0;
+    bool updating_ = false;
 };
 
 }  // namespace ml
