@@ -1,0 +1,124 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/audio/MixerSession.h"
+
+namespace ml {
+namespace {
+
+constexpr int kRequestedRate = 44100;
+constexpr int kRequestedChannels = 2;
+constexpr int kChunkFrames = 1024;  // about 23 ms: short enough that a tap and its click agree
+
+// Opens SDL audio and the mixer with whatever driver SDL picks; on failure leaves both closed
+// and returns the reason.
+bool tryOpen(std::string& reason) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, kRequestedChannels, kChunkFrames) != 0) {
+        reason = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+std::string attemptedDriver() {
+    if (const char* current = SDL_GetCurrentAudioDriver()) return current;
+    if (const char* requested = std::getenv("SDL_AUDIODRIVER")) return requested;
+    return "default";
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice(Log& log)
+    : log_(log), session_(std::make_shared<audio_detail::MixerSession>()) {
+    open();
+}
+
+AudioDevice::~AudioDevice() {
+    if (!session_->isOpen()) return;
+    session_->close();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::isOpen() const { return session_->isOpen(); }
+
+void AudioDevice::open() {
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+        log_.line("audio: another audio device is already open; this one stays silent");
+        return;
+    }
+    std::string reason;
+    bool opened = tryOpen(reason);
+    if (!opened) {
+        const std::string tried = attemptedDriver();
+        // The environment outranks a normal hint; override it just for this attempt.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        std::string dummyReason;
+        opened = tryOpen(dummyReason);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        log_.line(opened ? "audio: driver '" + tried + "' could not open a device (" + reason +
+                               "); using the dummy driver"
+                         : "audio: driver '" + tried + "' could not open a device (" + reason +
+                               ") and neither could the dummy driver (" + dummyReason +
+                               "); sounds are off");
+    }
+    if (!opened) return;
+
+    Uint16 format = 0;
+    Mix_QuerySpec(&sampleRate_, &format, &channels_);
+    driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
+    session_->markOpen();
+}
+
+Clip AudioDevice::makeClip(std::span<const std::int16_t> pcm, int pcmChannels) {
+    if (!isOpen() || (pcmChannels != 1 && pcmChannels != 2)) return Clip();
+    const std::size_t frames = pcm.size() / static_cast<std::size_t>(pcmChannels);
+    const auto out = static_cast<std::size_t>(channels_);
+    std::vector<std::int16_t> samples(frames * out);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::int16_t* frame = &pcm[f * static_cast<std::size_t>(pcmChannels)];
+        for (std::size_t c = 0; c < out; ++c) {
+            // Mono goes to every speaker; stereo folds down to a mono device, else fills the
+            // front pair and leaves any others quiet.
+            int value = 0;
+            if (pcmChannels == 1) value = frame[0];
+            else if (out == 1) value = (frame[0] + frame[1]) / 2;
+            else if (c < 2) value = frame[c];
+            samples[f * out + c] = static_cast<std::int16_t>(value);
+        }
+    }
+    Clip clip(std::move(samples));
+    if (clip.isNull()) log_.line(std::string("audio: the mixer refused a clip: ") + Mix_GetError());
+    return clip;
+}
+
+template <typename Render>
+Clip AudioDevice::renderedClip(Render render, int pcmChannels) {
+    if (!isOpen()) return Clip();
+    try {
+        return makeClip(render(), pcmChannels);
+    } catch (const std::invalid_argument& bad) {
+        log_.line(std::string("audio: cannot make a clip: ") + bad.what());
+        return Clip();
+    }
+}
+
+Clip AudioDevice::makeClip(const ToneParams& params) {
+    return renderedClip([&] { return synthesize(params, sampleRate_); }, params.channels);
+}
+
+Clip AudioDevice::makeClip(const LoopParams& params) {
+    return renderedClip([&] { return synthesizeLoop(params, sampleRate_); }, params.channels);
+}
+
+}  // namespace ml

@@ -1,0 +1,57 @@
+// The sound output: SDL audio with the mixer on top. When the chosen driver cannot open a device
+// (a machine without a sound card) it falls back to the `dummy` driver and says so in one log
+// line, so the game runs with working, if inaudible, voices rather than silent by accident.
+// SDL_AUDIODRIVER, when set, chooses the first driver tried. One device is open at a time, and
+// it owns SDL's audio subsystem: initialise SDL without SDL_INIT_AUDIO, or the fallback can't
+// switch drivers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/audio/Clip.h"
+#include "engine/audio/Synth.h"
+#include "engine/platform/Log.h"
+
+namespace ml {
+
+namespace audio_detail {
+class MixerSession;
+}
+
+class AudioDevice {
+public:
+    explicit AudioDevice(Log& log);
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    bool isOpen() const;
+    // The driver in use ("dummy", "alsa", …); empty when no device could be opened.
+    const std::string& driver() const { return driver_; }
+    int sampleRate() const { return sampleRate_; }
+    int channels() const { return channels_; }
+
+    // The null clip when the device is closed. Bad parameters are logged and give the null clip.
+    Clip makeClip(const ToneParams& params);
+    Clip makeClip(const LoopParams& params);
+    // `pcm` is interleaved with `pcmChannels` (1 or 2) channels at sampleRate().
+    Clip makeClip(std::span<const std::int16_t> pcm, int pcmChannels);
+
+private:
+    friend class Voice;
+    const std::shared_ptr<audio_detail::MixerSession>& session() const { return session_; }
+    void open();
+    template <typename Render>
+    Clip renderedClip(Render render, int pcmChannels);
+
+    Log& log_;
+    std::shared_ptr<audio_detail::MixerSession> session_;
+    std::string driver_;
+    int sampleRate_ = 44100;
+    int channels_ = 2;
+};
+
+}  // namespace ml

@@ -1,0 +1,169 @@
+// The music loop is rendered on a circle: every sound is written at its place modulo the loop's
+// length, so a tail that rings past the end lands at the start, exactly where the repeat will
+// need it. That is what makes the seam inaudible.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/audio/Synth.h"
+#include "engine/audio/SynthSupport.h"
+
+namespace ml {
+namespace {
+
+using synth::kTwoPi;
+using synth::require;
+
+constexpr std::array<int, 5> kPentatonic = {0, 2, 4, 7, 9};
+constexpr int kHighestDegree = 15;
+constexpr double kPadDetune = 0.002;        // the two halves of a pad note beat slowly: warmth
+constexpr double kPadFadeSeconds = 1.2;     // neighbouring chords cross-fade over this
+constexpr double kPluckAttackSeconds = 0.005;
+constexpr double kPluckTailSeconds = 0.02;  // the last, inaudible bit of a pluck fades to zero
+constexpr double kPluckRingTimes = 6.0;     // a pluck sounds for this many decay times
+constexpr double kArpeggioPan = 0.3;
+
+double semitones(double hz, double steps) { return hz * std::pow(2.0, steps / 12.0); }
+
+double degreeHz(double rootHz, int degree) {
+    return semitones(rootHz * 2.0, kPentatonic[degree % 5] + 12 * (degree / 5));
+}
+
+int totalSteps(const LoopParams& p) {
+    return static_cast<int>(p.chords.size()) * p.beatsPerChord * p.stepsPerBeat;
+}
+
+void validate(const LoopParams& p, int sampleRate) {
+    require(sampleRate >= 8000 && sampleRate <= 192000, "music loop",
+            "sample rate must be 8000 … 192000 Hz", sampleRate);
+    require(p.beatsPerMinute >= 20 && p.beatsPerMinute <= 300, "music loop",
+            "tempo must be 20 … 300 beats per minute", p.beatsPerMinute);
+    require(p.beatsPerChord >= 1, "music loop", "beats per chord must be at least 1",
+            p.beatsPerChord);
+    require(p.stepsPerBeat >= 1, "music loop", "steps per beat must be at least 1",
+            p.stepsPerBeat);
+    require(!p.chords.empty(), "music loop", "needs at least one chord", 0);
+    const double seconds = 60.0 / p.beatsPerMinute * p.beatsPerChord * p.chords.size();
+    require(seconds <= 60, "music loop", "must last at most 60 seconds", seconds);
+    require(p.rootHz >= 20 && degreeHz(p.rootHz, kHighestDegree) < sampleRate / 2.0, "music loop",
+            "root must be at least 20 Hz and its highest arpeggio note below rate/2", p.rootHz);
+    for (const auto& chord : p.chords) {
+        require(!chord.empty(), "music loop chord", "needs at least one note", 0);
+        for (int step : chord)
+            require(step >= -24 && step <= 24, "music loop chord",
+                    "notes must lie within two octaves of the root", step);
+    }
+    require(!p.arpeggio.empty() && totalSteps(p) % static_cast<int>(p.arpeggio.size()) == 0,
+            "music loop", "arpeggio length must divide the loop's steps", p.arpeggio.size());
+    for (int degree : p.arpeggio)
+        require(degree >= -1 && degree <= kHighestDegree, "music loop arpeggio",
+                "degrees must be -1 (rest) … 15", degree);
+    require(p.noteDecay > 0 && p.noteDecay <= 4, "music loop", "note decay must be in (0, 4] seconds",
+            p.noteDecay);
+    require(p.padLevel >= 0 && p.arpeggioLevel >= 0 && p.padLevel + p.arpeggioLevel > 0,
+            "music loop", "layer levels must not be negative and not both zero",
+            p.padLevel + p.arpeggioLevel);
+    require(p.volume > 0 && p.volume <= 1, "music loop", "volume must be in (0, 1]", p.volume);
+    require(p.channels == 1 || p.channels == 2, "music loop", "channels must be 1 or 2",
+            p.channels);
+}
+
+// Adds a sample at a position on the loop's circle, panned equal-power in stereo.
+class Circle {
+public:
+    explicit Circle(std::vector<std::vector<float>>& channels) : channels_(channels) {}
+    void add(long long frame, double sample, double pan) {
+        const auto n = static_cast<long long>(channels_.front().size());
+        const auto i = static_cast<std::size_t>(((frame % n) + n) % n);
+        if (channels_.size() == 1) {
+            channels_[0][i] += static_cast<float>(sample);
+            return;
+        }
+        const double angle = (pan + 1.0) * kTwoPi / 8.0;
+        channels_[0][i] += static_cast<float>(sample * std::cos(angle));
+        channels_[1][i] += static_cast<float>(sample * std::sin(angle));
+    }
+
+private:
+    std::vector<std::vector<float>>& channels_;
+};
+
+// Raised-cosine edges: smooth at both ends, and two overlapping fades sum to a steady level.
+double fadeGain(double t, double length, double fade) {
+    if (t < fade) return 0.5 - 0.5 * std::cos(kTwoPi / 2.0 * t / fade);
+    if (t > length - fade) return 0.5 - 0.5 * std::cos(kTwoPi / 2.0 * (length - t) / fade);
+    return 1.0;
+}
+
+void renderPad(const std::vector<int>& chord, double rootHz, double start, double bar,
+               double level, int sampleRate, Circle& circle) {
+    const double fade = std::min(kPadFadeSeconds, bar / 2.0);
+    const double length = bar + fade;
+    const auto first = std::lround((start - fade / 2.0) * sampleRate);
+    const auto frames = std::lround(length * sampleRate);
+    const double noteLevel = level / static_cast<double>(chord.size());
+    for (int step : chord) {
+        const double hz = semitones(rootHz, step);
+        // The detuned pair is split across the field, so the chord breathes in stereo.
+        for (const double side : {-1.0, 1.0}) {
+            const double stepPhase = hz * (1.0 + side * kPadDetune) / sampleRate;
+            double phase = 0.0;
+            for (long f = 0; f < frames; ++f) {
+                const double t = static_cast<double>(f) / sampleRate;
+                circle.add(first + f,
+                           noteLevel * 0.5 * std::sin(kTwoPi * phase) * fadeGain(t, length, fade),
+                           0.6 * side);
+                phase += stepPhase;
+                phase -= std::floor(phase);
+            }
+        }
+    }
+}
+
+void renderPluck(double hz, double start, double decay, double level, double pan, int sampleRate,
+                 Circle& circle) {
+    const double length = kPluckRingTimes * decay + kPluckTailSeconds;
+    const auto first = std::lround(start * sampleRate);
+    const auto frames = std::lround(length * sampleRate);
+    double phase = 0.0;
+    for (long f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / sampleRate;
+        const double rise = std::min(1.0, t / kPluckAttackSeconds);
+        const double tail = std::min(1.0, (length - t) / kPluckTailSeconds);
+        // The octave partial dies away twice as fast, as on a plucked string.
+        const double body = std::sin(kTwoPi * phase) * std::exp(-t / decay) +
+                            0.25 * std::sin(2.0 * kTwoPi * phase) * std::exp(-2.0 * t / decay);
+        circle.add(first + f, level * rise * tail * body, pan);
+        phase += hz / sampleRate;
+        phase -= std::floor(phase);
+    }
+}
+
+}  // namespace
+
+std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate) {
+    validate(params, sampleRate);
+    const double beat = 60.0 / params.beatsPerMinute;
+    const double bar = beat * params.beatsPerChord;
+    const auto frames =
+        static_cast<std::size_t>(std::lround(bar * params.chords.size() * sampleRate));
+    std::vector<std::vector<float>> channels(static_cast<std::size_t>(params.channels),
+                                             std::vector<float>(frames));
+    Circle circle(channels);
+
+    for (std::size_t i = 0; i < params.chords.size(); ++i)
+        renderPad(params.chords[i], params.rootHz, bar * i, bar, params.padLevel, sampleRate,
+                  circle);
+
+    const double stepSeconds = beat / params.stepsPerBeat;
+    for (int step = 0; step < totalSteps(params); ++step) {
+        const int degree = params.arpeggio[step % params.arpeggio.size()];
+        if (degree < 0) continue;
+        const double pan = step % 2 == 0 ? -kArpeggioPan : kArpeggioPan;
+        renderPluck(degreeHz(params.rootHz, degree), stepSeconds * step, params.noteDecay,
+                    params.arpeggioLevel, pan, sampleRate, circle);
+    }
+    return synth::toPcm(channels, params.volume);
+}
+
+}  // namespace ml

@@ -1,0 +1,64 @@
+#include "engine/audio/Voice.h"
+
+#include <SDL_mixer.h>
+
+#include <utility>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/MixerSession.h"
+
+namespace ml {
+
+Voice::Voice(AudioDevice& device, Clip clip) : session_(device.session()), clip_(std::move(clip)) {
+    if (!clip_.isNull()) channel_ = session_->acquireChannel();
+}
+
+Voice::~Voice() { release(); }
+
+Voice::Voice(Voice&& other) noexcept
+    : session_(std::move(other.session_)),
+      clip_(std::move(other.clip_)),
+      channel_(std::exchange(other.channel_, -1)),
+      muted_(other.muted_),
+      loop_(other.loop_),
+      plays_(other.plays_) {}
+
+Voice& Voice::operator=(Voice&& other) noexcept {
+    if (this != &other) {
+        release();
+        session_ = std::move(other.session_);
+        clip_ = std::move(other.clip_);
+        channel_ = std::exchange(other.channel_, -1);
+        muted_ = other.muted_;
+        loop_ = other.loop_;
+        plays_ = other.plays_;
+    }
+    return *this;
+}
+
+void Voice::release() {
+    if (session_ && channel_ >= 0) session_->releaseChannel(channel_);
+    channel_ = -1;
+}
+
+bool Voice::live() const { return channel_ >= 0 && session_ && session_->isOpen(); }
+
+void Voice::play() {
+    ++plays_;
+    if (!live()) return;
+    // On a busy channel the mixer drops the old sound and starts this one from its first sample.
+    Mix_PlayChannel(channel_, clip_.chunk_, loop_ ? -1 : 0);
+}
+
+void Voice::stop() {
+    if (live()) Mix_HaltChannel(channel_);
+}
+
+bool Voice::isPlaying() const { return live() && Mix_Playing(channel_) != 0; }
+
+void Voice::setMuted(bool muted) {
+    muted_ = muted;
+    if (live()) Mix_Volume(channel_, muted ? 0 : MIX_MAX_VOLUME);
+}
+
+}  // namespace ml
