@@ -1,0 +1,202 @@
+#include "puzzles/Frame.h"
+
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Services.h"
+#include "game/GameManager.h"
+#include "puzzles/Catalogue.h"
+
+namespace mindlark {
+
+namespace {
+constexpr float kPopSeconds = 0.2f;
+constexpr float kCrossHoldSeconds = 0.2f;
+constexpr float kRevealStepSeconds = 0.3f;
+constexpr double kStaggerSeconds = 0.25;
+}  // namespace
+
+void PuzzleFrame::complain(std::string_view problem) const {
+    scene().services().logLine("Puzzle" + std::to_string(row_.number) + "Controller on \"" + gameObject().path() +
+                               "\": " + std::string(problem));
+}
+
+void PuzzleFrame::start() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) {
+        complain("there is no GameManager to take the texts and the shared references from");
+        return;
+    }
+    if (const PuzzleEntry* entry = catalogueEntry(row_.number)) {
+        gm->setHintText(std::string(entry->hint));
+        gm->setCompletionText(std::string(entry->completion));
+    } else {
+        complain("has no entry in the puzzle catalogue");
+    }
+    Panel = gm->Panel;
+    PS = gm->PS;
+    if (row_.start == StartForm::WithCanvasAndIndications || row_.start == StartForm::CanvasOnly) canvas = gm->canvas;
+    if (row_.start == StartForm::WithIndications || row_.start == StartForm::WithCanvasAndIndications) {
+        RightIndication = gm->RightIndication;
+        WrongIndication = gm->WrongIndication;
+    }
+}
+
+ml::GameObject* PuzzleFrame::anchorFor(ml::GameObject* pressed) const {
+    return row_.anchor == Anchor::PressedControl ? pressed : IndicationAppearingPlace.get();
+}
+
+ml::GameObject* PuzzleFrame::popIndication(const ml::Prefab& indication, ml::GameObject* anchor) {
+    ml::Assets* assets = scene().services().assets;
+    if (!indication || !assets) {
+        complain("has no indication template to show");
+        return nullptr;
+    }
+    ml::GameObject* shown = assets->instantiate(*indication.tmpl, gameObject());
+    if (!shown) return nullptr;  // the loader has said why
+    if (anchor)
+        shown->setWorldPosition(anchor->worldPosition());
+    else
+        complain("has no place to show its indication; it stays where its template puts it");
+    return shown;
+}
+
+void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
+    ml::Ref<PuzzleFrame> self(this);
+    if (ml::GameObject* tick = popIndication(RightIndication, anchorFor(pressed))) {
+        scene().tweens().scale(*tick, {1, 1, 1}, kPopSeconds).onComplete([self] {
+            if (self) self->Check();
+        });
+    } else {
+        // Without a tick the puzzle must still close on the tick's timeline.
+        scene().schedule(*this, kPopSeconds, [this] { Check(); });
+    }
+}
+
+void PuzzleFrame::wrongAnswer(ml::GameObject* pressed) {
+    if (!row_.silentFailure)
+        if (SoundManager* sound = SoundManager::instance) sound->CallBackForFailure();
+    ml::GameObject* cross = popIndication(WrongIndication, anchorFor(pressed));
+    if (!cross) return;
+    ml::Ref<PuzzleFrame> self(this);
+    ml::Ref<ml::GameObject> crossRef(cross);
+    scene().tweens().scale(*cross, {1, 1, 1}, kPopSeconds).onComplete([self, crossRef] {
+        if (self) self->ReScale(crossRef.get());
+    });
+}
+
+void PuzzleFrame::ReScale(ml::GameObject* go) {
+    if (!go) return;
+    scene().tweens().scale(*go, {0, 0, 0}, kPopSeconds).setDelay(kCrossHoldSeconds);
+    scene().destroyAfter(*go, kCrossHoldSeconds + kPopSeconds);
+}
+
+void PuzzleFrame::completeAfter(double seconds) {
+    scene().schedule(*this, seconds, [this] { DelayedCall(); });
+}
+
+void PuzzleFrame::DelayedCall() {
+    if (GameManager* gm = GameManager::instance)
+        gm->OnCompletion();
+    else
+        complain("is solved but there is no GameManager to tell");
+}
+
+void PuzzleFrame::DisappearTheObjects() {
+    if (row_.closing == Closing::StaggeredDisappearing) {
+        scene().startRoutine(*this, hideInTurn());
+        return;
+    }
+    for (auto& o : ObjectsToClose)
+        if (o) o->setActive(false);
+}
+
+ml::Routine PuzzleFrame::hideInTurn() {
+    for (std::size_t i = 0; i < ObjectsToClose.size(); ++i) {
+        if (ml::GameObject* o = ObjectsToClose[i].get()) o->setActive(false);
+        co_await ml::seconds(kStaggerSeconds);
+    }
+}
+
+void PuzzleFrame::ShowResult() {
+    // A second right answer schedules a second round of reveals; there is nothing left for it.
+    if (index < 0 || static_cast<std::size_t>(index) >= Results.size()) return;
+    ml::GameObject* next = Results[static_cast<std::size_t>(index)].get();
+    ++index;
+    if (!next) return;
+    if (row_.reveal == Reveal::Activate) {
+        next->setActive(true);
+    } else if (auto* image = next->getComponent<ml::Image>()) {
+        image->color = {0, 1, 0, 1};
+    } else {
+        complain("has a result \"" + next->name + "\" without an image to turn green");
+    }
+}
+
+void PuzzleFrame::Check() {
+    ml::Tweens& tweens = scene().tweens();
+    switch (row_.closing) {
+        case Closing::Immediate:
+            DelayedCall();
+            return;
+        case Closing::AllTargetsReached:
+            for (auto& piece : HaveTargetObjects)
+                if (!piece || !piece->HasReachedTarget) return;
+            DelayedCall();
+            return;
+        case Closing::Delayed:
+            completeAfter(row_.completionDelay);
+            return;
+        case Closing::RevealInTurn:
+            for (std::size_t i = 0; i < Results.size(); ++i)
+                scene().schedule(*this, static_cast<double>(i) * kRevealStepSeconds, [this] { ShowResult(); });
+            completeAfter(1.5);
+            return;
+        case Closing::DisappearAndShow:
+            DisappearTheObjects();
+            if (Result) Result->setActive(true);
+            else complain("has no Result to show");
+            completeAfter(1);
+            return;
+        case Closing::DisappearAndGrow:
+            DisappearTheObjects();
+            if (Result) tweens.scale(*Result, {1, 1, 1}, 1);
+            else complain("has no Result to grow");
+            completeAfter(2);
+            return;
+        case Closing::DisappearAndTurn:
+            DisappearTheObjects();
+            if (Result) tweens.rotate(*Result, {0, 0, 180}, 1);
+            else complain("has no Result to turn");
+            completeAfter(2);
+            return;
+        case Closing::DisappearAndMirror:
+            DisappearTheObjects();
+            for (auto& r : Results) {
+                if (!r) continue;
+                tweens.scale(*r, {-1, 1, 1}, 0.4f);
+                if (auto* props = r->getComponent<Properties>())
+                    tweens.move(*r, props->TargetPosition, 0.6f).setDelay(0.4f);
+                else
+                    complain("has a result \"" + r->name + "\" without Properties to give it a target");
+            }
+            completeAfter(2);
+            return;
+        case Closing::TextReveal:
+            for (auto& r : Results)
+                if (r)
+                    if (auto* text = r->getComponent<ml::Text>()) text->setEnabled(true);
+            if (NeedsToChange) NeedsToChange->text = "6";
+            else complain("has no NeedsToChange text to set");
+            completeAfter(2);
+            return;
+        case Closing::StaggeredDisappearing:
+            DisappearTheObjects();
+            completeAfter(2);
+            return;
+    }
+}
+
+}  // namespace mindlark
