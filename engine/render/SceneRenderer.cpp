@@ -1,0 +1,154 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Painter.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widgets.h"
+
+namespace ml {
+
+namespace {
+
+struct Parts {
+    Image* image = nullptr;
+    Text* text = nullptr;
+    InputField* field = nullptr;
+    ParticleEffect* particles = nullptr;
+    Button* button = nullptr;
+    ScrollView* scroll = nullptr;
+};
+
+template <class C>
+void take(C*& slot, Component* c) {
+    if (!slot) slot = dynamic_cast<C*>(c);
+}
+
+Parts partsOf(const GameObject& o) {
+    Parts p;
+    for (auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (!c->alive() || !c->enabled()) continue;
+        take(p.image, c);
+        take(p.text, c);
+        take(p.field, c);
+        take(p.particles, c);
+        take(p.button, c);
+        take(p.scroll, c);
+    }
+    return p;
+}
+
+Color shaded(Color c, float alpha, bool pressed) {
+    if (pressed) {
+        c.r *= SceneRenderer::kPressedShade;
+        c.g *= SceneRenderer::kPressedShade;
+        c.b *= SceneRenderer::kPressedShade;
+    }
+    c.a *= alpha;
+    return c;
+}
+
+void drawImage(Painter& painter, const Image& image, const Affine& world, Rect box, float alpha, bool pressed) {
+    const Color fill = shaded(image.color, alpha, pressed);
+    const Color border = shaded(image.borderColor, alpha, pressed);
+    const bool bordered = image.borderWidth > 0 && border.a > 0;
+    // Points are counted from the rectangle's centre.
+    const Vec2 centre = box.center();
+    const Affine around = world * Affine{1, 0, 0, 1, centre.x, centre.y};
+    switch (image.shape) {
+        case Shape::None: break;
+        case Shape::Rect:
+            painter.fillRect(world, box, fill);
+            if (bordered) painter.strokeRoundedRect(world, box, 0, image.borderWidth, border);
+            break;
+        case Shape::RoundedRect:
+            painter.fillRoundedRect(world, box, image.radius, fill);
+            if (bordered) painter.strokeRoundedRect(world, box, image.radius, image.borderWidth, border);
+            break;
+        case Shape::Circle:
+            painter.fillEllipse(world, box, fill);
+            if (bordered) painter.strokeEllipse(world, box, image.borderWidth, border);
+            break;
+        case Shape::Polygon:
+            painter.fillPolygon(around, image.points, fill);
+            if (bordered) painter.strokePolyline(around, image.points, image.borderWidth, border, true);
+            break;
+        case Shape::Line: painter.strokePolyline(around, image.points, image.lineWidth, fill, false); break;
+        case Shape::Emoji: painter.drawEmoji(world, box, image.emoji, fill); break;
+        case Shape::Picture:
+            if (image.picture) painter.drawTexture(world, box, *image.picture, fill);
+            break;
+    }
+}
+
+void drawText(Painter& painter, const Text& text, const Affine& world, Rect box, float alpha) {
+    if (text.text.empty()) return;
+    const TextStyle style{.face = text.font,
+                          .size = text.fontSize,
+                          .color = shaded(text.color, alpha, false),
+                          .hAlign = text.align,
+                          .vAlign = text.valign,
+                          .wrap = text.wrap,
+                          .bold = text.bold,
+                          .italic = text.italic};
+    painter.drawText(world, box, style, text.text);
+}
+
+void drawField(Painter& painter, const InputField& field, const Affine& world, Rect box, float alpha, bool caretOn) {
+    const bool empty = field.text.empty();
+    const bool focused = field.focused();
+    TextStyle style{.face = FontFace::Main,
+                    .size = field.fontSize,
+                    .color = shaded(empty ? field.placeholderColor : field.textColor, alpha, false),
+                    .hAlign = HAlign::Center,
+                    .vAlign = VAlign::Middle};
+    painter.pushClip(world, box);
+    // The placeholder makes way for the caret once the field is focused.
+    if (!empty) painter.drawText(world, box, style, field.text);
+    else if (!focused) painter.drawText(world, box, style, field.placeholder);
+    if (focused && caretOn) {
+        const float textWidth = empty ? 0 : painter.measureText(style, field.text).x;
+        const float height = field.fontSize * 1.15f;
+        const float width = std::max(2.0f, field.fontSize / 14);
+        const Vec2 c = box.center();
+        painter.fillRect(world, {c.x + textWidth / 2 + width, c.y - height / 2, width, height},
+                         shaded(field.textColor, alpha, false));
+    }
+    painter.popClip();
+}
+
+}  // namespace
+
+void SceneRenderer::draw(Scene& scene) {
+    now_ = scene.time();
+    if (Camera* camera = mainCamera(scene)) camera->viewToPixels = painter_->letterbox().logicalToPixels();
+    GameObject& root = scene.root();
+    const Affine world = root.localMatrix();
+    for (auto& child : root.children()) drawObject(*child, world, 1);
+}
+
+void SceneRenderer::drawObject(GameObject& o, const Affine& parentWorld, float alpha) {
+    if (!o.activeSelf() || !o.alive()) return;
+    const Affine world = parentWorld * o.localMatrix();
+    const Parts p = partsOf(o);
+    if (p.button && !p.button->interactable) alpha *= kDisabledAlpha;
+    const GameObject::Box b = o.localBox();
+    const Rect box{b.x, b.y, b.w, b.h};
+
+    if (p.image) drawImage(*painter_, *p.image, world, box, alpha, p.button && p.button->pressed());
+    if (p.text) drawText(*painter_, *p.text, world, box, alpha);
+    if (p.field) drawField(*painter_, *p.field, world, box, alpha, std::fmod(now_, 2 * kCaretBlink) < kCaretBlink);
+    if (p.particles) p.particles->draw(*painter_, {world.tx, world.ty});
+
+    if (o.childCount() == 0) return;
+    if (p.scroll) painter_->pushClip(world, box);
+    for (auto& child : o.children()) drawObject(*child, world, alpha);
+    if (p.scroll) painter_->popClip();
+}
+
+}  // namespace ml
