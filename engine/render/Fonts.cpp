@@ -128,7 +128,7 @@ const Fonts::Choice& Fonts::choose(FontFace face, bool bold) {
     for (const Candidate& c : list) {
         const auto found = index().find(c.file);
         if (found != index().end() && ttfStarted_ && opens(found->second)) {
-            choice = {found->second, bold && !c.bold};
+            choice = {found->second, bold && !c.bold, missing.empty()};
             break;
         }
         missing += missing.empty() ? c.file : std::string(", ") + c.file;
@@ -142,6 +142,8 @@ const Fonts::Choice& Fonts::choose(FontFace face, bool bold) {
 }
 
 std::filesystem::path Fonts::file(FontFace face, bool bold) { return choose(face, bold).path; }
+
+bool Fonts::hasOwnFile(FontFace face, bool bold) { return choose(face, bold).own; }
 
 TTF_Font* Fonts::get(FontFace face, int pixelSize, bool bold, bool italic) {
     if (face == FontFace::Emoji) bold = false;

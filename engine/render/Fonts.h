@@ -41,11 +41,14 @@ public:
     TTF_Font* get(FontFace face, int pixelSize, bool bold = true, bool italic = false);
     // The file in use for a face; empty when there is none.
     std::filesystem::path file(FontFace face, bool bold = true);
+    // Whether that file is the face's own rather than a stand-in.
+    bool hasOwnFile(FontFace face, bool bold = true);
 
 private:
     struct Choice {
         std::filesystem::path path;
         bool syntheticBold = false;
+        bool own = false;
     };
     struct Open {
         TTF_Font* font = nullptr;

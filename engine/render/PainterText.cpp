@@ -131,7 +131,10 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     if (!cached) {
         CachedTexture made;
         if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
-            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, key.c_str(), SDL_Color{255, 255, 255, 255}));
+            // A plain stand-in face has no colours of its own: dark grey shows on light screens.
+            const SDL_Color ink = m.fonts.hasOwnFile(FontFace::Emoji) ? SDL_Color{255, 255, 255, 255}
+                                                                      : SDL_Color{64, 64, 64, 255};
+            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, key.c_str(), ink));
             const Image picture = sdl::toImage(glyph.get());
             if (!picture.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), centreSquare(picture));
             if (!made.texture.get())

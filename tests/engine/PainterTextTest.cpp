@@ -1,0 +1,283 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "PainterTestFixture.h"
+
+namespace ml::test {
+namespace {
+
+const Affine kIdentity{};
+
+TextStyle style(float size = 42, HAlign h = HAlign::Left, VAlign v = VAlign::Top) {
+    TextStyle s;
+    s.size = size;
+    s.color = {0, 0, 0, 1};
+    s.hAlign = h;
+    s.vAlign = v;
+    return s;
+}
+
+using PainterText = PainterTest;
+
+TEST_F(PainterText, InkStaysInsideItsBox) {
+    const Rect box{100, 300, 520, 200};
+    painter->drawText(kIdentity, box, style(42, HAlign::Center, VAlign::Middle), "Tap the circle");
+    const Image img = frame();
+    const Ink inside = inkIn(img, box);
+    EXPECT_GT(inside.count, 200);
+    EXPECT_EQ(inkEverywhere(img).count, inside.count) << "no ink outside the box";
+}
+
+// Two lines of different lengths, drawn with every alignment through one painter, so a cache
+// that confused alignments would show here.
+TEST_F(PainterText, AlignmentPlacesEveryLineInTheBox) {
+    const Rect box{60, 400, 600, 400};
+    struct Case {
+        HAlign h;
+        VAlign v;
+        float blockCentreY;
+    } cases[] = {
+        {HAlign::Left, VAlign::Top, box.y + 50},
+        {HAlign::Center, VAlign::Middle, box.center().y},
+        {HAlign::Right, VAlign::Bottom, box.bottom() - 50},
+    };
+    for (const Case& c : cases) {
+        painter->clear(kPaper);
+        painter->drawText(kIdentity, box, style(40, c.h, c.v), "a much longer first line\nshort");
+        const Image img = frame();
+        const Ink all = inkIn(img, box);
+        ASSERT_GT(all.count, 0);
+        // The short line is the lower of the two.
+        const Ink shortLine = inkIn(img, {box.x, all.centroid.y + 5, box.w, box.bottom() - all.centroid.y - 5});
+        const Ink firstLine = inkIn(img, {box.x, box.y, box.w, all.centroid.y - box.y});
+        ASSERT_GT(shortLine.count, 0);
+        switch (c.h) {
+            case HAlign::Left:
+                EXPECT_NEAR(shortLine.bounds.x, box.x, 6);
+                EXPECT_NEAR(firstLine.bounds.x, box.x, 6);
+                break;
+            case HAlign::Center:
+                EXPECT_NEAR(shortLine.bounds.center().x, box.center().x, 6);
+                EXPECT_NEAR(firstLine.bounds.center().x, box.center().x, 6);
+                break;
+            case HAlign::Right:
+                EXPECT_NEAR(shortLine.bounds.right(), box.right(), 6);
+                EXPECT_NEAR(firstLine.bounds.right(), box.right(), 6);
+                break;
+        }
+        EXPECT_NEAR(all.bounds.center().y, c.blockCentreY, 25) << "vertical alignment";
+    }
+}
+
+TEST_F(PainterText, WrapKeepsLongTextInsideTheBoxWidth) {
+    const Rect box{200, 300, 320, 500};
+    const char* text = "Which of these animals can swim the fastest";
+    TextStyle s = style(40);
+    painter->drawText(kIdentity, box, s, text);
+    const Ink unwrapped = inkEverywhere(frame());
+    EXPECT_GT(unwrapped.bounds.right(), box.right() + 50) << "one line runs past the box";
+
+    s.wrap = true;
+    painter->clear(kPaper);
+    painter->drawText(kIdentity, box, s, text);
+    const Ink wrapped = inkEverywhere(frame());
+    EXPECT_GE(wrapped.bounds.x, box.x - 2);
+    EXPECT_LE(wrapped.bounds.right(), box.right() + 2);
+    EXPECT_GT(wrapped.bounds.h, 2.5f * 40) << "broken over at least three lines";
+}
+
+TEST_F(PainterText, MeasureTellsTheSizeTheTextTakes) {
+    const TextStyle s = style(40);
+    const Vec2 one = painter->measureText(s, "Hello");
+    const Vec2 longer = painter->measureText(s, "Hello there");
+    const Vec2 two = painter->measureText(s, "Hello\nthere");
+    const Vec2 wrapped = painter->measureText(s, "Hello there you", 150);
+    EXPECT_GT(one.x, 40);
+    EXPECT_GT(one.y, 40 * 0.9f);
+    EXPECT_GT(longer.x, one.x * 1.5f);
+    EXPECT_NEAR(longer.y, one.y, 0.01f);
+    EXPECT_GT(two.y, one.y * 1.8f);
+    EXPECT_LE(wrapped.x, 150);
+    EXPECT_GT(wrapped.y, one.y * 2.5f);
+    EXPECT_EQ(painter->measureText(s, "").x, 0);
+
+    painter->drawText(kIdentity, {100, 100, 600, 200}, s, "Hello there");
+    const Ink ink = inkEverywhere(frame());
+    EXPECT_NEAR(ink.bounds.w, longer.x, 8) << "measured width matches what is drawn";
+}
+
+// The main face has no ✓ or ◀: they must come out exactly as the symbols face draws them,
+// not as the main face's empty-glyph box.
+TEST_F(PainterText, GlyphsTheMainFaceLacksComeFromTheSymbolsFace) {
+    for (const char* glyph : {"✓", "◀"}) {
+        Ink drawn[2];
+        int i = 0;
+        for (FontFace face : {FontFace::Main, FontFace::Symbols}) {
+            TextStyle s = style(60);
+            s.face = face;
+            painter->clear(kPaper);
+            painter->drawText(kIdentity, {100, 300, 500, 100}, s, glyph);
+            drawn[i++] = inkEverywhere(frame());
+        }
+        EXPECT_GT(drawn[0].count, 50) << glyph;
+        EXPECT_NEAR(drawn[0].count, drawn[1].count, drawn[1].count / 20) << glyph;
+        EXPECT_NEAR(drawn[0].bounds.w, drawn[1].bounds.w, 2) << glyph;
+    }
+}
+
+TEST_F(PainterText, TextTakesItsColourIncludingAlpha) {
+    TextStyle s = style(80);
+    s.color = {1, 0, 0, 1};
+    painter->drawText(kIdentity, {100, 300, 500, 200}, s, "WWW");
+    Image img = frame();
+    int red = 0, other = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Pixel p = img.pixel(x, y);
+            if (p.r == 255 && p.g < 20 && p.b < 20) ++red;
+            else if (p.r != 255 || p.g != p.b) ++other;  // anything not on the white→red ramp
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+
+    s.color = {0, 0, 0, 0.5f};
+    painter->clear(kPaper);
+    painter->drawText(kIdentity, {100, 300, 500, 200}, s, "WWW");
+    img = frame();
+    int darkest = 255;
+    for (const std::uint8_t* p = img.rgba.data(); p < img.rgba.data() + img.rgba.size(); p += 4)
+        darkest = std::min<int>(darkest, p[0]);
+    EXPECT_NEAR(darkest, 128, 3);
+}
+
+TEST_F(PainterText, ScaledAndTurnedTextIsSetAtItsOnScreenSize) {
+    const Rect box = Rect::centered({0, 0}, {400, 80});
+    const TextStyle s = style(30, HAlign::Center, VAlign::Middle);
+    painter->drawText(Affine::trs({360, 300}, 0, {1, 1}), box, s, "Level");
+    const Ink plain = inkEverywhere(frame());
+
+    painter->clear(kPaper);
+    painter->drawText(Affine::trs({360, 640}, 0, {2, 2}), box, s, "Level");
+    const Ink doubled = inkEverywhere(frame());
+    EXPECT_NEAR(doubled.bounds.w, 2 * plain.bounds.w, 6);
+    EXPECT_NEAR(doubled.centroid.x, 360, 6);
+
+    painter->clear(kPaper);
+    painter->drawText(Affine::trs({360, 640}, 90, {1, 1}), box, s, "Level");
+    const Ink turned = inkEverywhere(frame());
+    EXPECT_NEAR(turned.bounds.h, plain.bounds.w, 6);
+    EXPECT_NEAR(turned.bounds.w, plain.bounds.h, 6);
+}
+
+TEST_F(PainterText, BrokenUtf8DrawsWithoutFailing) {
+    painter->drawText(kIdentity, {100, 300, 500, 100}, style(), std::string("ab\xC3(\xF0\x9F") + "cd");
+    EXPECT_GT(inkEverywhere(frame()).count, 0);
+}
+
+TEST_F(PainterText, EveryFaceDrawsAndTheyDiffer) {
+    std::vector<int> counts;
+    for (FontFace face : {FontFace::Main, FontFace::Mono, FontFace::Geo, FontFace::Symbols}) {
+        TextStyle s = style(50);
+        s.face = face;
+        painter->clear(kPaper);
+        painter->drawText(kIdentity, {50, 300, 620, 100}, s, "circle 0123");
+        counts.push_back(inkEverywhere(frame()).count);
+        EXPECT_GT(counts.back(), 100);
+    }
+    EXPECT_NE(counts[0], counts[1]);
+    EXPECT_NE(counts[0], counts[2]);
+}
+
+TEST_F(PainterText, ColourEmojiDrawInColourFittedToTheirBox) {
+    const Rect box{200, 300, 300, 150};  // wide: the sprite is a 150 square in the middle
+    painter->drawEmoji(kIdentity, box, "🍅");
+    const Image img = frame();
+    const Ink ink = inkEverywhere(img);
+    ASSERT_GT(ink.count, 500);
+    EXPECT_GE(ink.bounds.x, 275 - 2);
+    EXPECT_LE(ink.bounds.right(), 425 + 2);
+    EXPECT_GT(ink.bounds.h, 120);
+    int coloured = 0;
+    for (const std::uint8_t* p = img.rgba.data(); p < img.rgba.data() + img.rgba.size(); p += 4)
+        if (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 80) ++coloured;
+    EXPECT_GT(coloured, 500) << "saturated pixels, not grey";
+}
+
+TEST_F(PainterText, EmojiTintMultipliesTheirColours) {
+    painter->drawEmoji(kIdentity, {200, 300, 200, 200}, "🍅", Color{0, 0, 1, 1});
+    const Image img = frame();
+    const Ink ink = inkEverywhere(img);
+    ASSERT_GT(ink.count, 500);
+    int offBlue = 0;  // over white, a blue tint can only leave r == g <= b
+    for (const std::uint8_t* p = img.rgba.data(); p < img.rgba.data() + img.rgba.size(); p += 4)
+        if (std::abs(p[0] - p[1]) > 2 || p[0] > p[2] + 2) ++offBlue;
+    EXPECT_EQ(offBlue, 0);
+
+    painter->clear(kPaper);
+    painter->drawEmoji(kIdentity, {200, 300, 200, 200}, "🍅", Color{1, 1, 1, 0});
+    EXPECT_EQ(inkEverywhere(frame()).count, 0);
+}
+
+TEST_F(PainterText, EmojiSequencesBecomeOneSprite) {
+    painter->drawEmoji(kIdentity, {200, 300, 200, 200}, "👨‍👩‍👧");
+    const Ink ink = inkEverywhere(frame());
+    EXPECT_GT(ink.count, 1000);
+    EXPECT_LE(ink.bounds.w, 202);
+}
+
+// Fonts in a folder of our own: just DejaVu Sans, or nothing at all.
+class PainterMissingFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) / ("fonts-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    int inkOf(Fonts& fonts, FontFace face, const char* text, bool emoji = false) {
+        std::string error;
+        auto target = RenderTarget::offscreen(360, 640, error);
+        Painter painter(*target, fonts, log);
+        painter.clear(kPaper);
+        TextStyle s = style(50);
+        s.face = face;
+        if (emoji) painter.drawEmoji({}, {100, 100, 200, 200}, text);
+        else painter.drawText({}, {50, 300, 620, 100}, s, text);
+        const Image img = target->readPixels();
+        int ink = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) ink += difference(img.pixel(x, y), kPaper) > 48;
+        return ink;
+    }
+
+    std::filesystem::path dir;
+    RecordingLog log;
+};
+
+TEST_F(PainterMissingFonts, FallBackToWhatIsThereAndSaySoOnce) {
+    Fonts system(log);
+    const std::filesystem::path dejavu = system.file(FontFace::Symbols, false);
+    ASSERT_FALSE(dejavu.empty());
+    std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
+    Fonts fonts(log, {dir});
+    EXPECT_GT(inkOf(fonts, FontFace::Main, "Hello"), 100);
+    EXPECT_GT(inkOf(fonts, FontFace::Main, "Hello again"), 100);
+    EXPECT_EQ(fonts.file(FontFace::Main), dir / "DejaVuSans.ttf");
+    int said = 0;
+    for (const std::string& line : log.lines()) said += line.find("Quicksand-Bold.ttf") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    EXPECT_GT(inkOf(fonts, FontFace::Emoji, "★", true), 50) << "a plain glyph stands in for colour emoji";
+}
+
+TEST_F(PainterMissingFonts, NoFontsAtAllDrawNothingAndSayWhy) {
+    Fonts fonts(log, {dir / "nowhere"});
+    EXPECT_EQ(inkOf(fonts, FontFace::Main, "Hello"), 0);
+    EXPECT_EQ(inkOf(fonts, FontFace::Emoji, "🍅", true), 0);
+    EXPECT_TRUE(log.contains("Main bold: none of Quicksand-Bold.ttf"));
+    EXPECT_TRUE(log.contains("Emoji: none of NotoColorEmoji.ttf"));
+}
+
+}  // namespace
+}  // namespace ml::test

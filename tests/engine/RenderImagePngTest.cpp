@@ -1,0 +1,99 @@
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/Png.h"
+#include "engine/render/SdlImage.h"
+
+namespace ml {
+namespace {
+
+namespace fs = std::filesystem;
+
+Image gradient() {
+    Image image(7, 5);  // odd sizes catch row-stride mistakes
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.setPixel(x, y, {static_cast<std::uint8_t>(x * 36), static_cast<std::uint8_t>(y * 60),
+                                  200, static_cast<std::uint8_t>(255 - x * y * 10)});
+    return image;
+}
+
+class RenderPng : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) / ("png-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
+    const Image original = gradient();
+    const std::string path = (dir / "shot.png").string();
+    std::string error;
+    ASSERT_TRUE(savePng(original, path, error)) << error;
+
+    const sdl::SurfacePtr surface(IMG_Load(path.c_str()));
+    ASSERT_TRUE(surface) << IMG_GetError();
+    EXPECT_EQ(surface->w, 7);
+    EXPECT_EQ(surface->h, 5);
+
+    const std::optional<Image> loaded = loadImage(path, error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->rgba, original.rgba);
+    EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "shot.png") << "no temporary left";
+}
+
+TEST_F(RenderPng, SavingReplacesAnOldFile) {
+    const std::string path = (dir / "shot.png").string();
+    std::ofstream(path) << "stale";
+    std::string error;
+    ASSERT_TRUE(savePng(gradient(), path, error)) << error;
+    EXPECT_TRUE(loadImage(path, error)) << error;
+}
+
+TEST_F(RenderPng, EncodedBytesAreAPngOfTheSamePicture) {
+    std::string error;
+    const std::vector<std::uint8_t> bytes = encodePng(gradient(), error);
+    ASSERT_GT(bytes.size(), 8u) << error;
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+    const sdl::SurfacePtr surface(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    ASSERT_TRUE(surface) << IMG_GetError();
+    EXPECT_EQ(sdl::toImage(surface.get()).rgba, gradient().rgba);
+}
+
+TEST_F(RenderPng, FailuresSayWhatWentWrong) {
+    std::string error;
+    const std::string nowhere = (dir / "missing" / "shot.png").string();
+    EXPECT_FALSE(savePng(gradient(), nowhere, error));
+    EXPECT_NE(error.find(nowhere), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(dir));
+
+    EXPECT_FALSE(savePng(Image{}, (dir / "a.png").string(), error));
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+    Image torn = gradient();
+    torn.rgba.resize(10);
+    EXPECT_TRUE(encodePng(torn, error).empty());
+    EXPECT_NE(error.find("bytes"), std::string::npos) << error;
+
+    EXPECT_FALSE(loadImage((dir / "none.png").string(), error));
+    EXPECT_NE(error.find("none.png"), std::string::npos) << error;
+    std::ofstream(dir / "junk.png") << "not a picture";
+    EXPECT_FALSE(loadImage((dir / "junk.png").string(), error));
+}
+
+TEST(RenderImage, PixelsOutsideThePictureAreClearAndIgnored) {
+    Image image(2, 2, {1, 0, 0, 1});
+    image.setPixel(5, 5, {1, 2, 3, 4});
+    EXPECT_EQ(image.pixel(-1, 0), Pixel{});
+    EXPECT_EQ(image.pixel(1, 1), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(Image(-3, 4).rgba.size(), 0u);
+}
+
+}  // namespace
+}  // namespace ml
