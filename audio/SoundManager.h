@@ -1,14 +1,41 @@
 // The one audio and haptics component: one operation per kind of game event, and the three
 // switches for sound effects, music and vibration.
+//
+// Every effect has an audio source of its own, made from the sound bank when the manager starts;
+// the music loops on its source from then on and is only ever muted and unmuted.
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audio/SoundBank.h"
+#include "engine/audio/Voice.h"
 #include "engine/core/Component.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Widgets.h"
 
 namespace mindlark {
 
 class SoundManager : public ml::Component {
 public:
     static SoundManager* instance;
+
+    // Icons of the three switches; the first child of each is its off marker.
+    ml::Ref<ml::Image> SoundIconContainer, MusicIconContainer, VibrationIconContainer;
+
+    // The audio sources; null before the manager has started or without an audio device.
+    ml::Voice* MusicSource() { return music_ ? &*music_ : nullptr; }
+    ml::Voice* source(ml::SoundId id);
+
+    // The switches, kept in the saved preferences store as "ON" or "OFF".
+    std::string Sound() const;
+    void setSound(std::string_view value);
+    std::string Music() const;
+    void setMusic(std::string_view value);
+    std::string Vibration() const;
+    void setVibration(std::string_view value);
 
     void CallBackForClick();
     void CallBackForSnap();
@@ -22,9 +49,27 @@ public:
     void CallBackForFailure();
     void CallBackForHint();
 
+    // The switch buttons.
     void OnSoundClick();
     void OnMusicClick();
     void OnVibrationClick();
+
+    // Bring the icons (and the music's mute state) in line with the stored switches.
+    void UpdateSound();
+    void UpdateMusic();
+    void UpdateVibration();
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    void makeSources();
+    // Plays the effect if sound is on, then the pattern if vibration is on.
+    void respond(std::optional<ml::SoundId> effect, std::optional<ml::HapticPattern> pattern);
+
+    std::optional<ml::Voice> music_;
+    std::array<std::optional<ml::Voice>, ml::kAllSounds.size()> sources_;
 };
 
 }  // namespace mindlark

@@ -1,5 +1,8 @@
 // The one game-flow component of the game screen: loads puzzles, records progress, and drives
 // the completion, hint, skip, gallery and menu panels.
+//
+// Operations of other kinds live in files of their own (GameManagerHints.cpp,
+// GameManagerGallery.cpp); their declarations go in the marked sections below.
 #pragma once
 
 #include <string>
@@ -8,6 +11,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
 
 namespace ml {
@@ -20,23 +24,99 @@ class GameManager : public ml::Component {
 public:
     static GameManager* instance;
 
+    // The game's puzzles are 1 … kPuzzleCount; a current puzzle past the last shows the ending.
+    static constexpr int kPuzzleCount = 58;
+
+    // ---- Scene references ----
     ml::Ref<ml::GameObject> PuzzleHolder;
-    ml::Ref<ml::Canvas> canvas;
+    ml::Ref<ml::Canvas> canvas;  // for puzzle controllers that drag; not used here
     ml::Ref<ml::GameObject> Panel;
     ml::Ref<ml::ParticleEffect> PS;
     ml::Prefab RightIndication, WrongIndication;
+    ml::Ref<ml::GameObject> KeyDisplay;
+    ml::Ref<ml::GameObject> SkipFailPanel, HintShowPanel, HintFailPanel;
+    ml::Ref<ml::GameObject> GalleryPanel, MenuPanel;
+    ml::Ref<ml::GameObject> FireCracker;
+    // Shown instead of a puzzle: after the last one, and when a template cannot be made.
+    ml::Ref<ml::GameObject> EndingScreen;
+    ml::Ref<ml::GameObject> PuzzleErrorCard;
+    ml::Ref<ml::Text> PuzzleErrorMessage;
 
+    // ---- Hints and skipping: fields ----
+
+    // ---- Gallery and menu: fields ----
+
+    // ---- State ----
+    // Where the firecracker rests and where it flies to; both taken at start, in world space.
+    ml::Vec3 FireCrackerOriginalPos{}, FireCrackerTargetPos{};
+    // The live instance of the current puzzle's template; none before the first load.
+    ml::Ref<ml::GameObject> loadedPuzzle;
+
+    // ---- Properties ----
     // Hint and completion texts of the current puzzle; setting writes them into their panels.
     const std::string& HintText() const { return hintText; }
     void setHintText(std::string text);
     const std::string& CompletionText() const { return completionText; }
     void setCompletionText(std::string text);
+    // The current puzzle and the hint stock, kept in the saved preferences store.
+    int PuzzleNumber() const;
+    void setPuzzleNumber(int value);
+    int HintKey() const;
+    void setHintKey(int value);  // also refreshes the display
 
+    // ---- Puzzle flow ----
     // Called by a puzzle's controller once its puzzle is solved.
     void OnCompletion();
+    // Buttons: the completion panel's Next and Replay, and the reload button.
+    void OnNext();
+    void OnReplay();
+    void OnReload();
+
+    // Squeezes the puzzle on screen out and the current one in. Without `isReloading` a puzzle
+    // on screen stays for one more second first. A load asked for while another runs replaces
+    // it: the newest request wins and the puzzle on screen is squeezed out from where it stands.
+    void LoadPuzzle(bool isReloading);
+    void LoadNextPuzzle();
+    bool isLoading() const { return loading_.running(); }
+
+    // ---- Hints and skipping: operations ----
+
+    // ---- Gallery and menu: operations ----
+
+    // ---- Panels ----
+    // The modal panel transition: backdrop fade through changeBlur, content popping in after
+    // `contentDelay` (3.2 s for the completion panel, 0.4 s for the others).
+    void showModalPanel(ml::GameObject& panel, float contentDelay);
+    void hideModalPanel(ml::GameObject& panel);
+    void changeBlur(float newValue);
+    void OnCompletionPanelAppear();
+    void OnCompletionPanelDisappear();
+    void gobackfirecracker();
+    void RateUs();
+    void KeyDisplayUpdate();
+    void UpdateHint();
+    void UpdateCompletion();
 
 protected:
+    void start() override;
+    void onDestroy() override;
+
     std::string hintText, completionText;
+
+private:
+    ml::Routine loadRoutine(bool isReloading);
+    // Makes the current puzzle under the holder, or shows the ending or the error card instead.
+    void placeCurrentPuzzle();
+    void showPuzzleError(const std::string& message);
+    void hideStandIns();
+    // Runs `call` on this manager if it still exists when the time comes.
+    template <class F>
+    auto guarded(F call);
+
+    ml::RoutineHandle loading_;
+    // Next and Replay act once per showing of the completion panel: a second press while it is
+    // already going would move on twice, to a puzzle that is not unlocked.
+    bool completionPanelOpen_ = false;
 };
 
 }  // namespace mindlark

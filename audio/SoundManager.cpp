@@ -1,0 +1,129 @@
+#include "audio/SoundManager.h"
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Services.h"
+#include "game/PrefKeys.h"
+#include "game/SavedValues.h"
+
+namespace mindlark {
+
+SoundManager* SoundManager::instance = nullptr;
+
+using ml::HapticPattern;
+using ml::SoundId;
+
+namespace {
+
+bool isOn(std::string_view value) { return value == prefs::kOn; }
+
+// "ON" becomes "OFF" and "OFF" becomes "ON"; anything else is left as it is.
+std::optional<std::string_view> toggled(std::string_view value) {
+    if (value == prefs::kOn) return prefs::kOff;
+    if (value == prefs::kOff) return prefs::kOn;
+    return std::nullopt;
+}
+
+// Shows the off marker exactly while the switch holds "OFF"; any other value leaves it alone.
+// Returns whether the switch holds one of its two values.
+bool showSwitch(ml::Image* icon, std::string_view value) {
+    const bool on = value == prefs::kOn, off = value == prefs::kOff;
+    if (!on && !off) return false;
+    if (ml::GameObject* marker = icon ? icon->gameObject().child(0) : nullptr) marker->setActive(off);
+    return true;
+}
+
+}  // namespace
+
+// ---- Switches ----
+
+std::string SoundManager::Sound() const { return savedString(*this, prefs::kSound, prefs::kOn); }
+void SoundManager::setSound(std::string_view value) { saveString(*this, prefs::kSound, value); }
+std::string SoundManager::Music() const { return savedString(*this, prefs::kMusic, prefs::kOn); }
+void SoundManager::setMusic(std::string_view value) { saveString(*this, prefs::kMusic, value); }
+std::string SoundManager::Vibration() const { return savedString(*this, prefs::kVibration, prefs::kOn); }
+void SoundManager::setVibration(std::string_view value) { saveString(*this, prefs::kVibration, value); }
+
+void SoundManager::OnSoundClick() {
+    if (auto next = toggled(Sound())) setSound(*next);
+    UpdateSound();
+}
+
+void SoundManager::OnMusicClick() {
+    if (auto next = toggled(Music())) setMusic(*next);
+    UpdateMusic();
+}
+
+void SoundManager::OnVibrationClick() {
+    if (auto next = toggled(Vibration())) {
+        // Turning it on lets the player feel that it works.
+        if (isOn(*next))
+            if (ml::Haptics* haptics = scene().services().haptics) haptics->vibrate();
+        setVibration(*next);
+    }
+    UpdateVibration();
+}
+
+void SoundManager::UpdateSound() { showSwitch(SoundIconContainer.get(), Sound()); }
+
+void SoundManager::UpdateMusic() {
+    const std::string value = Music();
+    if (showSwitch(MusicIconContainer.get(), value) && music_) music_->setMuted(!isOn(value));
+}
+
+void SoundManager::UpdateVibration() { showSwitch(VibrationIconContainer.get(), Vibration()); }
+
+// ---- Life ----
+
+void SoundManager::start() {
+    if (instance) {
+        scene().destroy(gameObject());
+        return;
+    }
+    instance = this;
+    makeSources();
+    UpdateMusic();
+    UpdateSound();
+    UpdateVibration();
+}
+
+void SoundManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void SoundManager::makeSources() {
+    ml::AudioDevice* device = scene().services().audio;
+    if (!device) return;
+    for (SoundId id : ml::kAllSounds) sources_[static_cast<std::size_t>(id)].emplace(*device, device->makeClip(ml::soundParams(id)));
+    music_.emplace(*device, device->makeClip(ml::musicParams()));
+    music_->setLoop(true);
+    music_->play();
+}
+
+ml::Voice* SoundManager::source(SoundId id) {
+    auto& voice = sources_[static_cast<std::size_t>(id)];
+    return voice ? &*voice : nullptr;
+}
+
+// ---- Events ----
+
+void SoundManager::respond(std::optional<SoundId> effect, std::optional<HapticPattern> pattern) {
+    if (effect && isOn(Sound()))
+        if (ml::Voice* voice = source(*effect)) voice->play();
+    if (pattern && isOn(Vibration()))
+        if (ml::Haptics* haptics = scene().services().haptics) haptics->play(*pattern);
+}
+
+void SoundManager::CallBackForClick() { respond(SoundId::Click, HapticPattern::MediumImpact); }
+void SoundManager::CallBackForSnap() { respond(std::nullopt, HapticPattern::MediumImpact); }
+void SoundManager::CallBackForSelect() { respond(SoundId::Select, HapticPattern::Selection); }
+void SoundManager::CallBackForDeSelect() { respond(SoundId::DeSelect, HapticPattern::MediumImpact); }
+void SoundManager::CallBackForSmallWork() { respond(SoundId::SmallWork, HapticPattern::Selection); }
+void SoundManager::CallBackForValueChange() { respond(SoundId::ValueChange, HapticPattern::MediumImpact); }
+void SoundManager::CallBackForClear() { respond(SoundId::Clear, HapticPattern::MediumImpact); }
+void SoundManager::CallBackForSlide() { respond(SoundId::Slide, std::nullopt); }
+void SoundManager::CallBackForCompletion() { respond(SoundId::Completion, HapticPattern::Success); }
+void SoundManager::CallBackForFailure() { respond(SoundId::Failure, HapticPattern::Failure); }
+void SoundManager::CallBackForHint() { respond(SoundId::SmallWork, HapticPattern::Success); }
+
+}  // namespace mindlark

@@ -1,0 +1,7 @@
+#include "game/AdsHooks.h"
+
+namespace mindlark {
+
+AdsHooks* AdsHooks::current = nullptr;
+
+}  // namespace mindlark

@@ -1,0 +1,283 @@
+#include "game/GameManager.h"
+
+#include "audio/SoundManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Services.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/AdsHooks.h"
+#include "game/PrefKeys.h"
+#include "game/SavedValues.h"
+#include "input/Properties.h"
+
+namespace mindlark {
+
+GameManager* GameManager::instance = nullptr;
+
+namespace {
+
+constexpr float kSqueezeSpeed = 10;  // x-scale per second, both ways
+constexpr double kNextPuzzleWait = 1;
+constexpr float kBackdropOpacity = 0.4f;
+constexpr float kBackdropFade = 0.3f;
+constexpr float kContentPop = 0.2f;
+constexpr float kCompletionContentDelay = 3.2f;
+constexpr float kFireCrackerFlight = 0.5f;
+constexpr float kFireCrackerRest = 0.3f;
+constexpr double kRateUsDelay = 1;
+constexpr int kRateUsEvery = 3;
+
+SoundManager* sound() { return SoundManager::instance; }
+
+void sendEvent(const char* name, int puzzle) {
+    if (AdsHooks::current) AdsHooks::current->SetEvent(name, "Number", puzzle);
+}
+
+ml::Text* textOn(ml::GameObject* object) { return object ? object->getComponent<ml::Text>() : nullptr; }
+
+}  // namespace
+
+template <class F>
+auto GameManager::guarded(F call) {
+    return [self = ml::Ref<GameManager>(this), call] {
+        if (self) call(*self);
+    };
+}
+
+// ---- Properties ----
+
+void GameManager::setHintText(std::string text) {
+    hintText = std::move(text);
+    UpdateHint();
+}
+
+void GameManager::setCompletionText(std::string text) {
+    completionText = std::move(text);
+    UpdateCompletion();
+}
+
+int GameManager::PuzzleNumber() const { return savedInt(*this, prefs::kPuzzleNumber, prefs::kPuzzleNumberDefault); }
+
+void GameManager::setPuzzleNumber(int value) { saveInt(*this, prefs::kPuzzleNumber, value); }
+
+int GameManager::HintKey() const { return savedInt(*this, prefs::kHintKey, prefs::kHintKeyDefault); }
+
+void GameManager::setHintKey(int value) {
+    saveInt(*this, prefs::kHintKey, value);
+    KeyDisplayUpdate();
+}
+
+// ---- Start-up ----
+
+void GameManager::start() {
+    saveInt(*this, prefs::unlockedKey(1), 1);
+    KeyDisplayUpdate();
+    instance = this;
+    LoadPuzzle(false);
+    for (ml::GameObject* slider : {GalleryPanel.get(), MenuPanel.get()})
+        if (slider && slider->rect()) slider->setAnchoredPosition({-slider->rect()->size.x, 0});
+    if (FireCracker) FireCrackerOriginalPos = FireCracker->worldPosition();
+    if (PS) {
+        const ml::Vec3 at = PS->gameObject().worldPosition();
+        FireCrackerTargetPos = {at.x, at.y, 0};
+    }
+}
+
+void GameManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+// ---- Loading ----
+
+void GameManager::LoadPuzzle(bool isReloading) {
+    loading_.stop();
+    loading_ = scene().startRoutine(*this, loadRoutine(isReloading));
+}
+
+void GameManager::LoadNextPuzzle() {
+    setPuzzleNumber(PuzzleNumber() + 1);
+    LoadPuzzle(false);
+}
+
+ml::Routine GameManager::loadRoutine(bool isReloading) {
+    if (loadedPuzzle && !isReloading) co_await ml::seconds(kNextPuzzleWait);
+    if (sound()) sound()->CallBackForSlide();
+
+    while (loadedPuzzle && loadedPuzzle->transform.localScale.x > 0) {
+        const float x = loadedPuzzle->transform.localScale.x;
+        loadedPuzzle->transform.localScale = {x - kSqueezeSpeed * scene().deltaTime(), 1, 1};
+        co_await ml::endOfFrame();
+    }
+    if (loadedPuzzle) scene().destroy(*loadedPuzzle);
+    loadedPuzzle.reset();
+    hideStandIns();
+
+    placeCurrentPuzzle();
+    if (!loadedPuzzle) co_return;
+
+    while (loadedPuzzle && loadedPuzzle->transform.localScale.x < 1) {
+        const float x = loadedPuzzle->transform.localScale.x;
+        loadedPuzzle->transform.localScale = {x + kSqueezeSpeed * scene().deltaTime(), 1, 1};
+        co_await ml::endOfFrame();
+    }
+    // Something outside the routine may have destroyed the puzzle while it grew.
+    if (!loadedPuzzle) co_return;
+    loadedPuzzle->transform.localScale = {1, 1, 1};
+
+    std::vector<Properties*> properties;
+    loadedPuzzle->getComponentsInChildren(properties);
+    scene().services().logLine(std::to_string(properties.size()));
+    for (Properties* p : properties) p->Initialization();
+
+    sendEvent("LoadingPuzzle", PuzzleNumber());
+}
+
+void GameManager::placeCurrentPuzzle() {
+    const int puzzle = PuzzleNumber();
+    if (puzzle > kPuzzleCount) {
+        if (EndingScreen) {
+            EndingScreen->setActive(true);
+            EndingScreen->transform.localScale = {0, 0, 1};
+            scene().tweens().scale(*EndingScreen, {1, 1, 1}, 0.4f).setEase(ml::Ease::OutBack);
+        }
+        return;
+    }
+    ml::Assets* assets = scene().services().assets;
+    if (!PuzzleHolder || !assets) {
+        showPuzzleError(!assets ? "The game was started without its assets." : "The game screen has no puzzle area.");
+        return;
+    }
+    std::string error;
+    auto tmpl = assets->load("LEVELS/LEVEL" + std::to_string(puzzle), error);
+    ml::GameObject* made = tmpl ? assets->instantiate(*tmpl, *PuzzleHolder, error) : nullptr;
+    if (!made) {
+        showPuzzleError(error);
+        return;
+    }
+    loadedPuzzle = made;
+    made->setAsFirstSibling();
+    made->transform.localScale = {0, 1, 1};
+    made->setActive(true);
+}
+
+void GameManager::showPuzzleError(const std::string& message) {
+    scene().services().logLine("Puzzle " + std::to_string(PuzzleNumber()) + " cannot be shown: " + message);
+    if (PuzzleErrorMessage) PuzzleErrorMessage->text = message;
+    if (PuzzleErrorCard) PuzzleErrorCard->setActive(true);
+}
+
+void GameManager::hideStandIns() {
+    if (EndingScreen) EndingScreen->setActive(false);
+    if (PuzzleErrorCard) PuzzleErrorCard->setActive(false);
+}
+
+// ---- Completion ----
+
+void GameManager::OnCompletion() {
+    const int puzzle = PuzzleNumber();
+    sendEvent("CompletePuzzle", puzzle);
+    if (sound()) sound()->CallBackForCompletion();
+    saveInt(*this, prefs::unlockedKey(puzzle + 1), 1);
+    saveInt(*this, prefs::completedKey(puzzle), 1);
+    OnCompletionPanelAppear();
+    if (puzzle % kRateUsEvery == 0)
+        scene().schedule(*this, kRateUsDelay, guarded([](GameManager& self) { self.RateUs(); }));
+}
+
+void GameManager::RateUs() {
+    if (AdsHooks::current) AdsHooks::current->ShowRateUsDialog();
+}
+
+void GameManager::OnNext() {
+    if (!completionPanelOpen_) return;
+    if (sound()) sound()->CallBackForClick();
+    OnCompletionPanelDisappear();
+    LoadNextPuzzle();
+}
+
+void GameManager::OnReplay() {
+    if (!completionPanelOpen_) return;
+    if (sound()) sound()->CallBackForClick();
+    OnCompletionPanelDisappear();
+    LoadPuzzle(true);
+}
+
+void GameManager::OnReload() {
+    if (sound()) sound()->CallBackForClick();
+    LoadPuzzle(true);
+}
+
+// ---- Panels ----
+
+void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
+    panel.setActive(true);
+    scene()
+        .tweens()
+        .value(gameObject(), 0.01f, kBackdropOpacity, kBackdropFade)
+        .onUpdate([self = ml::Ref<GameManager>(this)](float v) {
+            if (self) self->changeBlur(v);
+        });
+    if (ml::GameObject* content = panel.child(0))
+        scene().tweens().scale(*content, {1, 1, 1}, kContentPop).setDelay(contentDelay).setEase(ml::Ease::OutBack);
+}
+
+void GameManager::hideModalPanel(ml::GameObject& panel) {
+    scene()
+        .tweens()
+        .value(gameObject(), kBackdropOpacity, 0, kBackdropFade)
+        .setDelay(kBackdropFade)
+        .onUpdate([self = ml::Ref<GameManager>(this)](float v) {
+            if (self) self->changeBlur(v);
+        });
+    if (ml::GameObject* content = panel.child(0))
+        scene().tweens().scale(*content, {0, 0, 0}, kContentPop).setEase(ml::Ease::Linear);
+}
+
+void GameManager::changeBlur(float newValue) {
+    for (ml::GameObject* panel : {Panel.get(), SkipFailPanel.get(), HintShowPanel.get(), HintFailPanel.get()}) {
+        if (!panel || !panel->activeSelf()) continue;
+        if (auto* backdrop = panel->getComponent<ml::Image>()) backdrop->color = {1, 1, 1, newValue};
+        if (newValue == 0) panel->setActive(false);
+        return;
+    }
+}
+
+void GameManager::OnCompletionPanelAppear() {
+    if (!Panel) return;
+    completionPanelOpen_ = true;
+    showModalPanel(*Panel, kCompletionContentDelay);
+    if (FireCracker)
+        scene()
+            .tweens()
+            .move(*FireCracker, FireCrackerTargetPos, kFireCrackerFlight)
+            .onComplete(guarded([](GameManager& self) { self.gobackfirecracker(); }));
+    if (PS) PS->play();
+}
+
+void GameManager::OnCompletionPanelDisappear() {
+    completionPanelOpen_ = false;
+    if (PS) PS->stop();
+    if (Panel) hideModalPanel(*Panel);
+}
+
+void GameManager::gobackfirecracker() {
+    if (FireCracker)
+        scene().tweens().move(*FireCracker, FireCrackerOriginalPos, kFireCrackerFlight).setDelay(kFireCrackerRest);
+}
+
+void GameManager::KeyDisplayUpdate() {
+    if (!KeyDisplay) return;
+    if (auto* text = KeyDisplay->getComponentInChildren<ml::Text>(true)) text->text = std::to_string(HintKey());
+}
+
+void GameManager::UpdateHint() {
+    ml::GameObject* content = HintShowPanel ? HintShowPanel->child(0) : nullptr;
+    if (ml::Text* text = textOn(content ? content->child(0) : nullptr)) text->text = hintText;
+}
+
+void GameManager::UpdateCompletion() {
+    ml::GameObject* content = Panel ? Panel->child(0) : nullptr;
+    if (ml::Text* text = textOn(content ? content->child(1) : nullptr)) text->text = completionText;
+}
+
+}  // namespace mindlark

@@ -1,0 +1,71 @@
+#include "game/Registration.h"
+
+#include "audio/SoundManager.h"
+#include "engine/assets/Registry.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/GameManager.h"
+#include "input/Registration.h"
+#include "puzzles/Registration.h"
+#include "services/Registration.h"
+
+namespace mindlark {
+
+namespace {
+
+void registerGameManager(ml::Registry& registry) {
+    registry.add<GameManager>("GameManager")
+        .field("PuzzleHolder", &GameManager::PuzzleHolder)
+        .field("canvas", &GameManager::canvas)
+        .field("Panel", &GameManager::Panel)
+        .field("PS", &GameManager::PS)
+        .field("RightIndication", &GameManager::RightIndication)
+        .field("WrongIndication", &GameManager::WrongIndication)
+        .field("KeyDisplay", &GameManager::KeyDisplay)
+        .field("SkipFailPanel", &GameManager::SkipFailPanel)
+        .field("HintShowPanel", &GameManager::HintShowPanel)
+        .field("HintFailPanel", &GameManager::HintFailPanel)
+        .field("GalleryPanel", &GameManager::GalleryPanel)
+        .field("MenuPanel", &GameManager::MenuPanel)
+        .field("FireCracker", &GameManager::FireCracker)
+        .field("EndingScreen", &GameManager::EndingScreen)
+        .field("PuzzleErrorCard", &GameManager::PuzzleErrorCard)
+        .field("PuzzleErrorMessage", &GameManager::PuzzleErrorMessage)
+        // Hints and skipping, gallery and menu: their fields and handlers join this list.
+        .handler("OnCompletion", &GameManager::OnCompletion)
+        .handler("OnNext", &GameManager::OnNext)
+        .handler("OnReplay", &GameManager::OnReplay)
+        .handler("OnReload", &GameManager::OnReload);
+}
+
+void registerSoundManager(ml::Registry& registry) {
+    registry.add<SoundManager>("SoundManager")
+        .field("SoundIconContainer", &SoundManager::SoundIconContainer)
+        .field("MusicIconContainer", &SoundManager::MusicIconContainer)
+        .field("VibrationIconContainer", &SoundManager::VibrationIconContainer)
+        .handler("OnSoundClick", &SoundManager::OnSoundClick)
+        .handler("OnMusicClick", &SoundManager::OnMusicClick)
+        .handler("OnVibrationClick", &SoundManager::OnVibrationClick)
+        .handler("CallBackForClick", &SoundManager::CallBackForClick)
+        .handler("CallBackForSnap", &SoundManager::CallBackForSnap)
+        .handler("CallBackForSelect", &SoundManager::CallBackForSelect)
+        .handler("CallBackForDeSelect", &SoundManager::CallBackForDeSelect)
+        .handler("CallBackForSmallWork", &SoundManager::CallBackForSmallWork)
+        .handler("CallBackForValueChange", &SoundManager::CallBackForValueChange)
+        .handler("CallBackForClear", &SoundManager::CallBackForClear)
+        .handler("CallBackForSlide", &SoundManager::CallBackForSlide)
+        .handler("CallBackForCompletion", &SoundManager::CallBackForCompletion)
+        .handler("CallBackForFailure", &SoundManager::CallBackForFailure)
+        .handler("CallBackForHint", &SoundManager::CallBackForHint);
+}
+
+}  // namespace
+
+void registerGameTypes(ml::Registry& registry) {
+    registerGameManager(registry);
+    registerSoundManager(registry);
+    registerInputTypes(registry);
+    registerPuzzleTypes(registry);
+    registerServiceTypes(registry);
+}
+
+}  // namespace mindlark
