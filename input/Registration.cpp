@@ -1,6 +1,7 @@
 #include "input/Registration.h"
 
 #include "engine/assets/Registry.h"
+#include "input/InputController.h"
 #include "input/OffsetSetter.h"
 #include "input/Properties.h"
 
@@ -29,6 +30,7 @@ void registerInputTypes(ml::Registry& registry) {
     registry.add<OffsetSetter>("OffsetSetter")
         .field("Point1", &OffsetSetter::Point1)
         .field("Point2", &OffsetSetter::Point2);
+    registry.add<InputController>("InputController").field("Display", &InputController::Display);
 }
 
 }  // namespace mindlark

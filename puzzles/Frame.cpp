@@ -76,7 +76,7 @@ void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
 }
 
 void PuzzleFrame::wrongAnswer(ml::GameObject* pressed) {
-    if (!row_.silentFailure)
+    if (!row_.silent)
         if (SoundManager* sound = SoundManager::instance) sound->CallBackForFailure();
     ml::GameObject* cross = popIndication(WrongIndication, anchorFor(pressed));
     if (!cross) return;

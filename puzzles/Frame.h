@@ -71,7 +71,7 @@ struct FrameRow {
     unsigned fields = kIndicationAppearingPlace;
     float completionDelay = 0;  // for Closing::Delayed
     Reveal reveal = Reveal::Activate;
-    bool silentFailure = false;  // the wrong answer plays no failure sound
+    bool silent = false;  // no failure sound on a wrong answer (and no sounds of its own controls)
 };
 
 class PuzzleFrame : public ml::Component {

@@ -1,9 +1,13 @@
 #include "puzzles/Registration.h"
 
-#include "engine/assets/Registry.h"
+#include "puzzles/DialFamily.h"
+#include "puzzles/TypedAnswerFamily.h"
 
 namespace mindlark {
 
-void registerPuzzleTypes(ml::Registry&) {}
+void registerPuzzleTypes(ml::Registry& registry) {
+    registerTypedAnswerPuzzles(registry);
+    registerDialPuzzles(registry);
+}
 
 }  // namespace mindlark

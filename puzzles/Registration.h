@@ -1,4 +1,5 @@
-// Registers the puzzle controllers with the data registry.
+// Registers the 58 puzzle controllers, Puzzle1Controller … Puzzle58Controller, with the data
+// registry, each made from its family class and its member's row.
 #pragma once
 
 namespace ml {

@@ -1,0 +1,82 @@
+#include "puzzles/TypedAnswerFamily.h"
+
+#include <string>
+
+#include "engine/assets/Registry.h"
+#include "puzzles/AnswerText.h"
+
+namespace mindlark {
+
+void TypedAnswerPuzzle::CheckText(ml::InputField* inputField) {
+    if (!inputField) return;
+    const Properties* answer = inputField->gameObject().getComponent<Properties>();
+    if (!answer) {
+        complain("its input field \"" + inputField->gameObject().name + "\" has no Properties holding the answer");
+        return;
+    }
+    bool right = false;
+    switch (comparison_) {
+        case Comparison::WholeNumber: {
+            const auto number = parseWholeNumber(upperCaseFirst_ ? upperCased(inputField->text) : inputField->text);
+            if (!number) return;  // not a number: the player may correct it and submit again
+            right = *number == answer->IntegerValue;
+            break;
+        }
+        case Comparison::ExactWord:
+            right = upperCased(inputField->text) == answer->StringValue;
+            break;
+        case Comparison::ContainedWord:
+            right = upperCased(inputField->text).find(answer->StringValue) != std::string::npos;
+            break;
+    }
+    if (right) {
+        rightAnswer();
+    } else {
+        wrongAnswer();
+        inputField->text.clear();
+    }
+}
+
+namespace {
+
+FrameRow frame(int number, Closing closing = Closing::Immediate, unsigned extraFields = 0) {
+    FrameRow row;
+    row.number = number;
+    row.closing = closing;
+    row.fields = kIndicationAppearingPlace | extraFields;
+    return row;
+}
+
+constexpr unsigned kHideAndResult = kObjectsToClose | kResult;
+
+const TypedAnswerRow kRows[] = {
+    {frame(4), Comparison::WholeNumber},
+    {frame(5), Comparison::WholeNumber},
+    {frame(7), Comparison::ContainedWord},
+    {frame(11), Comparison::ExactWord},
+    {frame(16, Closing::DisappearAndShow, kHideAndResult), Comparison::WholeNumber},
+    {frame(24, Closing::DisappearAndShow, kHideAndResult), Comparison::ExactWord},
+    {frame(25), Comparison::WholeNumber},
+    {frame(27), Comparison::ExactWord},
+    {frame(30, Closing::DisappearAndTurn, kHideAndResult), Comparison::ExactWord},
+    {frame(33, Closing::DisappearAndGrow, kHideAndResult), Comparison::ExactWord},
+    {frame(34), Comparison::WholeNumber, false},
+    {frame(45), Comparison::WholeNumber},
+    {frame(47, Closing::DisappearAndGrow, kHideAndResult), Comparison::ExactWord},
+    {frame(48, Closing::DisappearAndMirror, kObjectsToClose | kResults), Comparison::ContainedWord},
+    {frame(50, Closing::DisappearAndGrow, kHideAndResult), Comparison::ExactWord},
+    {frame(55), Comparison::ExactWord},
+};
+
+}  // namespace
+
+void registerTypedAnswerPuzzles(ml::Registry& registry) {
+    for (const TypedAnswerRow& row : kRows) {
+        auto type = registry.add<TypedAnswerPuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
+                                                    [row] { return std::make_unique<TypedAnswerPuzzle>(row); });
+        PuzzleFrame::registerFields(type, row.frame.fields);
+        type.handler("CheckText", &TypedAnswerPuzzle::CheckText, "InputField");
+    }
+}
+
+}  // namespace mindlark
