@@ -76,6 +76,9 @@ void UiInput::process(Input& input) {
         focused_.reset();
     }
 
+    // A control that went away while pressed lets go; it is not clicked even if it returns.
+    if (GameObject* p = pressed_.get(); p && !p->activeInHierarchy()) releasePress();
+
     const auto& touches = input.touches();
     if (driving_) {
         const Touch* mine = nullptr;
