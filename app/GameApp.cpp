@@ -1,0 +1,200 @@
+#include "app/GameApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/DesktopDevices.h"
+#include "app/SceneDrawing.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/EngineTypes.h"
+#include "engine/assets/Registry.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Services.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/Png.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/UiInput.h"
+#include "game/Registration.h"
+
+namespace mindlark {
+
+// Declared in the order they are made; the scene goes first on the way out, while every service
+// its components may still call in onDestroy is alive.
+struct GameApp::Parts {
+    // SDL subsystems this program starts itself (the window, audio and fonts start their own).
+    struct Subsystems {
+        Uint32 flags = 0;
+        ~Subsystems() {
+            if (flags) SDL_QuitSubSystem(flags);
+        }
+    } sdl;
+    bool headless = false;
+    ml::DesktopLog log;
+    std::unique_ptr<ml::Preferences> prefs;
+    ml::Registry registry;
+    std::unique_ptr<ml::Assets> assets;
+    ml::Input input;
+    std::unique_ptr<ml::AudioDevice> audio;
+    DesktopClock clock;
+    std::unique_ptr<DesktopHaptics> haptics;
+    std::unique_ptr<DesktopUrlOpener> urls;
+    ml::Services services;
+    std::unique_ptr<ml::RenderTarget> target;
+    std::unique_ptr<SceneDrawing> drawing;
+    std::unique_ptr<ml::Scene> scene;
+
+    explicit Parts(bool echoLog) : log(echoLog) {}
+};
+
+namespace {
+
+constexpr const char* kWindowTitle = "Mindlark";
+
+// A portrait window as tall as most of the desktop allows, never larger than the logical screen.
+PixelExtent fittedWindowSize() {
+    PixelExtent size{static_cast<int>(ml::kLogicalScreen.x), static_cast<int>(ml::kLogicalScreen.y)};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0 || usable.w <= 0) return size;
+    const float scale = std::min({1.0f, usable.h * 0.92f / ml::kLogicalScreen.y, usable.w * 0.92f / ml::kLogicalScreen.x});
+    return {std::max(1, static_cast<int>(ml::kLogicalScreen.x * scale)),
+            std::max(1, static_cast<int>(ml::kLogicalScreen.y * scale))};
+}
+
+std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string& error) {
+    if (options.headless) {
+        const PixelExtent size = options.size.value_or(
+            PixelExtent{static_cast<int>(ml::kLogicalScreen.x), static_cast<int>(ml::kLogicalScreen.y)});
+        return ml::RenderTarget::offscreen(size.width, size.height, error);
+    }
+    // Video is held open across the window's creation so the desktop can be measured first.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    ml::WindowOptions window;
+    window.title = kWindowTitle;
+    const PixelExtent size = options.size.value_or(fittedWindowSize());
+    window.width = size.width;
+    window.height = size.height;
+    auto target = ml::RenderTarget::window(window, error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return target;
+}
+
+}  // namespace
+
+std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog) {
+    auto p = std::make_unique<Parts>(echoLog);
+    p->headless = options.headless;
+
+    const std::filesystem::path data = ml::resolveDataFolder(options.dataDir);
+    if (!ml::ensurePrivateFolder(data, error)) return nullptr;
+    p->log.openFile((data / "mindlark.log").string());
+    p->prefs = ml::Preferences::open(data, p->log);
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
+        error = "the assets folder " + options.assetsDir + " does not exist";
+        return nullptr;
+    }
+    ml::registerEngineTypes(p->registry);
+    registerGameTypes(p->registry);
+    p->assets = std::make_unique<ml::Assets>(options.assetsDir, p->registry, &p->log);
+
+    // Controllers only rumble for a player at a window; headless runs never open one.
+    if (!options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) p->sdl.flags = SDL_INIT_GAMECONTROLLER;
+    p->audio = std::make_unique<ml::AudioDevice>(p->log);
+    p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
+    p->urls = std::make_unique<DesktopUrlOpener>(p->log, !options.headless);
+
+    ml::Services& s = p->services;
+    s.log = &p->log;
+    s.prefs = p->prefs.get();
+    s.assets = p->assets.get();
+    s.input = &p->input;
+    s.audio = p->audio.get();
+    s.localClock = &p->clock;
+    s.haptics = p->haptics.get();
+    s.urls = p->urls.get();
+    s.dataFolder = data.string();
+
+    p->target = makeTarget(options, error);
+    if (!p->target) return nullptr;
+    p->drawing = std::make_unique<SceneDrawing>(*p->target, p->log);
+
+    p->scene = std::make_unique<ml::Scene>(s);
+    ml::Scene& scene = *p->scene;
+    scene.setInputHook([&scene] { ml::runInputPhase(scene); });
+
+    std::unique_ptr<GameApp> app(new GameApp(std::move(p)));
+    auto screen = app->parts_->assets->load(kGameScreen, error);
+    if (!screen || !app->parts_->assets->instantiate(*screen, scene.root(), error)) return nullptr;
+    app->fitCamera();
+    return app;
+}
+
+GameApp::GameApp(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+GameApp::~GameApp() {
+    // Components may still reach services and the renderer while they go.
+    parts_->scene.reset();
+}
+
+bool GameApp::headless() const { return parts_->headless; }
+ml::Scene& GameApp::scene() { return *parts_->scene; }
+ml::Services& GameApp::services() { return parts_->services; }
+ml::Input& GameApp::input() { return parts_->input; }
+ml::RecordingLog& GameApp::log() { return parts_->log; }
+ml::Preferences& GameApp::prefs() { return *parts_->prefs; }
+DesktopClock& GameApp::localClock() { return parts_->clock; }
+ml::RenderTarget& GameApp::target() { return *parts_->target; }
+
+// Before every frame, so a resized window and components that start this frame see the mapping.
+void GameApp::fitCamera() {
+    if (ml::Camera* camera = ml::mainCamera(*parts_->scene)) {
+        const ml::PixelSize px = parts_->target->pixelSize();
+        camera->viewToPixels = ml::Letterbox::fit(px.width, px.height).logicalToPixels();
+    }
+}
+
+void GameApp::step(double seconds) {
+    fitCamera();
+    parts_->scene->step(seconds);
+}
+
+void GameApp::render() { parts_->drawing->draw(*parts_->scene); }
+
+void GameApp::present() { parts_->target->present(); }
+
+bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
+    render();
+    const ml::Image image = parts_->target->readPixels();
+    if (image.empty()) {
+        error = "cannot read the frame back for " + path;
+        return false;
+    }
+    return ml::savePng(image, path, error);
+}
+
+ml::Vec2 GameApp::logicalToPixels(ml::Vec2 logical) {
+    fitCamera();
+    if (ml::Camera* camera = ml::mainCamera(*parts_->scene)) return camera->viewToPixels.apply(logical);
+    const ml::PixelSize px = parts_->target->pixelSize();
+    return ml::Letterbox::fit(px.width, px.height).logicalToPixels().apply(logical);
+}
+
+ml::Vec2 GameApp::pixelsToLogical(ml::Vec2 pixels) {
+    fitCamera();
+    if (ml::Camera* camera = ml::mainCamera(*parts_->scene)) return camera->viewToPixels.inverse().apply(pixels);
+    const ml::PixelSize px = parts_->target->pixelSize();
+    return ml::Letterbox::fit(px.width, px.height).pixelsToLogical().apply(pixels);
+}
+
+}  // namespace mindlark

@@ -1,0 +1,28 @@
+#include "app/SceneDrawing.h"
+
+#include "engine/render/Fonts.h"
+#include "engine/render/Painter.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace mindlark {
+namespace {
+// The game screen paints its own backdrop; this shows only where it leaves gaps.
+constexpr ml::Color kBackground{1, 1, 1, 1};
+constexpr ml::Color kBars{0.08f, 0.09f, 0.1f, 1};
+}  // namespace
+
+SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log)
+    : fonts_(std::make_unique<ml::Fonts>(log)),
+      painter_(std::make_unique<ml::Painter>(target, *fonts_, log)),
+      renderer_(std::make_unique<ml::SceneRenderer>(*painter_)) {
+    painter_->setBarColor(kBars);
+}
+
+SceneDrawing::~SceneDrawing() = default;
+
+void SceneDrawing::draw(ml::Scene& scene) {
+    painter_->clear(kBackground);
+    renderer_->draw(scene);
+}
+
+}  // namespace mindlark

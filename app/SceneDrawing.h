@@ -1,0 +1,34 @@
+// Everything that turns the scene into pixels on the target: the fonts, the painter and the
+// scene renderer, made once and kept for the run.
+#pragma once
+
+#include <memory>
+
+namespace ml {
+class Fonts;
+class Log;
+class Painter;
+class RenderTarget;
+class Scene;
+class SceneRenderer;
+}  // namespace ml
+
+namespace mindlark {
+
+class SceneDrawing {
+public:
+    SceneDrawing(ml::RenderTarget& target, ml::Log& log);
+    ~SceneDrawing();
+    SceneDrawing(const SceneDrawing&) = delete;
+    SceneDrawing& operator=(const SceneDrawing&) = delete;
+
+    // One frame, drawn but not presented.
+    void draw(ml::Scene& scene);
+
+private:
+    std::unique_ptr<ml::Fonts> fonts_;
+    std::unique_ptr<ml::Painter> painter_;
+    std::unique_ptr<ml::SceneRenderer> renderer_;
+};
+
+}  // namespace mindlark
