@@ -1,0 +1,69 @@
+// Puzzles answered by choosing: press the one right option, press options in order and submit,
+// find every hidden object or the one hidden object, fill a grid of cells, or count taps on a
+// counter (with a drag loop to uncover it).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "puzzles/DragLoop.h"
+
+namespace ml {
+class Registry;
+}
+
+namespace mindlark {
+
+enum class Choosing {
+    OneRight,    // the pressed option's NeedsToBeSelected decides
+    InOrder,     // pressed option names, joined, must equal a StringValue
+    FindAll,     // each press hides its option's Reference; solved once every one is hidden
+    FindOne,     // any press solves it
+    Grid,        // cells toggle black and grey; every cell must show its TrueColor
+    TapCounter,  // counters count down from 7; the one reaching 0 must expect 0
+};
+
+struct ChoiceRow {
+    FrameRow frame;
+    Choosing choosing = Choosing::OneRight;
+    unsigned fields = 0;  // MemberField bits
+    std::optional<ml::Color> rightTextColour;  // a right option's text turns this colour
+};
+
+// The single-choice judgement shared with the drag-and-choose puzzles: the pressed option's
+// Properties say whether it is the right one; the tick or the cross appears on it.
+void judgePressedOption(PuzzleFrame& frame, ml::GameObject* option, const std::optional<ml::Color>& rightTextColour);
+
+// Sets the colour of an option's text: its own text widget, else the first one under it.
+void tintOptionText(ml::GameObject& option, ml::Color colour);
+
+class ChoicePuzzle : public DragFrame {
+public:
+    explicit ChoicePuzzle(const ChoiceRow& row);
+
+    std::vector<ml::Ref<ml::GameObject>> AllObjects;
+    std::string order;  // names of the options pressed so far, in order
+
+    // Every option; the pressed one is the UI's current selection.
+    void SelectOption();
+    void CheckArrangement(Properties* properties);
+    void BoxSelect();
+    void CheckBoxes(ml::GameObject* BoxesParent);
+    void TapOption(ml::Text* text);
+    void Clear(ml::Text* text);
+    void CheckTap(ml::Text* text);
+
+private:
+    ml::GameObject* pressed();
+    void pressInOrder(ml::GameObject& option);
+    void find(ml::GameObject& option);
+    bool everyMarkerHidden();
+
+    Choosing choosing_;
+    std::optional<ml::Color> rightTextColour_;
+};
+
+void registerChoicePuzzles(ml::Registry& registry);
+
+}  // namespace mindlark
