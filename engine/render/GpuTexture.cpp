@@ -6,7 +6,7 @@
 
 namespace ml {
 
-GpuTexture GpuTexture::upload(const std::shared_ptr<SDL_Renderer>& renderer, const Image& image) {
+GpuTexture GpuTexture::upload(const std::shared_ptr<SDL_Renderer>& renderer, const RgbaImage& image) {
     GpuTexture out;
     if (!renderer || image.empty()) return out;
     SDL_Texture* t = SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -15,7 +15,7 @@ class GpuTexture {
 public:
     GpuTexture() = default;
     // Null texture (and an SDL error) if the renderer refuses the image, e.g. when too big.
-    static GpuTexture upload(const std::shared_ptr<SDL_Renderer>& renderer, const Image& image);
+    static GpuTexture upload(const std::shared_ptr<SDL_Renderer>& renderer, const RgbaImage& image);
     ~GpuTexture();
     GpuTexture(GpuTexture&& other) noexcept;
     GpuTexture& operator=(GpuTexture&& other) noexcept;

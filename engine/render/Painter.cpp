@@ -28,9 +28,21 @@ void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* textu
         const Vec2 p = pixels.apply(v.position);
         vertices[i] = {{p.x, p.y}, {r, g, b, Color::to8(color.a * v.coverage)}, {v.uv.x, v.uv.y}};
     }
-    SDL_RenderGeometry(target.sdlRenderer(), texture, vertices.data(),
-                       static_cast<int>(vertices.size()), mesh.indices.data(),
-                       static_cast<int>(mesh.indices.size()));
+    SDL_Renderer* renderer = target.sdlRenderer();
+    const int count = static_cast<int>(vertices.size());
+    // Opaque solid triangles overwrite instead of blending: the same pixels, and much less work
+    // for the software renderer.
+    std::size_t first = 0;
+    if (!texture && color.a >= 1 && mesh.solidIndices > 0) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), count, mesh.indices.data(),
+                           static_cast<int>(mesh.solidIndices));
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        first = mesh.solidIndices;
+    }
+    if (first < mesh.indices.size())
+        SDL_RenderGeometry(renderer, texture, vertices.data(), count, mesh.indices.data() + first,
+                           static_cast<int>(mesh.indices.size() - first));
 }
 
 void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Color color) {
@@ -53,6 +65,15 @@ void Painter::Impl::stroke(const Affine& local, std::span<const Vec2> path, floa
 void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint) {
     const Affine pixels = toPixels(local);
     if (!texture || !drawable(pixels, tint)) return;
+    if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
+        // Upright and unmirrored: a plain copy, which software rendering does far faster.
+        const Vec2 p = pixels.apply({rect.x, rect.y});
+        const SDL_FRect dst{p.x, p.y, rect.w * pixels.a, rect.h * pixels.d};
+        SDL_SetTextureColorMod(texture, Color::to8(tint.r), Color::to8(tint.g), Color::to8(tint.b));
+        SDL_SetTextureAlphaMod(texture, Color::to8(tint.a));
+        SDL_RenderCopyF(target.sdlRenderer(), texture, nullptr, &dst);
+        return;
+    }
     mesh = {};
     tess::appendQuad(mesh, rect);
     submit(pixels, tint, texture);
@@ -91,7 +112,9 @@ void Painter::clear(Color background) {
     const SDL_FRect content{c.x, c.y, c.w, c.h};
     SDL_SetRenderDrawColor(r, Color::to8(background.r), Color::to8(background.g),
                            Color::to8(background.b), Color::to8(background.a));
+    if (background.a >= 1) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(r, &content);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::present() { impl_->target.present(); }

@@ -35,10 +35,14 @@ TextFonts fontsFor(Fonts& fonts, const TextStyle& style, int px) {
     return f;
 }
 
+// The colour is part of the picture (less one: its alpha, applied when drawing) because the
+// software renderer copies unmodulated pictures several times faster.
 std::string textKey(const TextStyle& style, const TextSetting& s, int wrapPixels, std::string_view text) {
     std::string key;
-    key.reserve(text.size() + 48);
+    key.reserve(text.size() + 64);
     key += std::to_string(static_cast<int>(style.face)) + '|' + std::to_string(s.fontPixels) + '|' +
+           std::to_string(Color::to8(style.color.r)) + ',' + std::to_string(Color::to8(style.color.g)) +
+           ',' + std::to_string(Color::to8(style.color.b)) + '|' +
            std::to_string(wrapPixels) + '|' + std::to_string(static_cast<int>(style.hAlign)) + '|' +
            (style.bold ? 'b' : '-') + (style.italic ? 'i' : '-') + '|' +
            std::to_string(std::lround(style.lineSpacing * 1000)) + '|';
@@ -50,10 +54,10 @@ float share(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 
 float share(VAlign a) { return a == VAlign::Top ? 0.0f : a == VAlign::Middle ? 0.5f : 1.0f; }
 
 // The middle square of a glyph picture: emoji cells are a little wider than tall.
-Image centreSquare(const Image& in) {
+RgbaImage centreSquare(const RgbaImage& in) {
     const int side = std::min(in.width, in.height);
     const int ox = (in.width - side) / 2, oy = (in.height - side) / 2;
-    Image out(side, side);
+    RgbaImage out(side, side);
     for (int y = 0; y < side; ++y)
         std::copy_n(&in.rgba[(static_cast<std::size_t>(y + oy) * in.width + ox) * 4],
                     static_cast<std::size_t>(side) * 4,
@@ -104,7 +108,7 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
         made.contentWidth = block.width;
         made.contentHeight = block.height;
         if (block.width > 0) {
-            made.texture = GpuTexture::upload(m.target.rendererHandle(), rasterizeText(block, made.pad));
+            made.texture = GpuTexture::upload(m.target.rendererHandle(), rasterizeText(block, made.pad, style.color));
             if (!made.texture.get())
                 m.log.line("painter: cannot make a texture for text \"" + std::string(utf8.substr(0, 40)) +
                            "\": " + SDL_GetError());
@@ -120,7 +124,7 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
     const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k,
                     cached->texture.width() / k, cached->texture.height() / k};
     m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
-             cached->texture.get(), style.color);
+             cached->texture.get(), Color{1, 1, 1, style.color.a});
 }
 
 void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoji, Color tint) {
@@ -135,7 +139,7 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
             const SDL_Color ink = m.fonts.hasOwnFile(FontFace::Emoji) ? SDL_Color{255, 255, 255, 255}
                                                                       : SDL_Color{64, 64, 64, 255};
             const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, key.c_str(), ink));
-            const Image picture = sdl::toImage(glyph.get());
+            const RgbaImage picture = sdl::toImage(glyph.get());
             if (!picture.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), centreSquare(picture));
             if (!made.texture.get())
                 m.log.line("painter: cannot draw emoji \"" + key + "\": " + TTF_GetError());

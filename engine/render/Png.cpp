@@ -46,7 +46,7 @@ int bufferClose(SDL_RWops* rw) {
     return 0;
 }
 
-bool checkImage(const Image& image, std::string& error) {
+bool checkImage(const RgbaImage& image, std::string& error) {
     if (image.empty()) {
         error = "cannot encode an empty image as PNG";
         return false;
@@ -61,7 +61,7 @@ bool checkImage(const Image& image, std::string& error) {
 
 }  // namespace
 
-bool savePng(const Image& image, const std::string& path, std::string& error) {
+bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
     if (!checkImage(image, error)) return false;
     const sdl::SurfacePtr surface = sdl::borrow(image);
     const std::string temporary = path + ".part";
@@ -81,7 +81,7 @@ bool savePng(const Image& image, const std::string& path, std::string& error) {
     return true;
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image, std::string& error) {
+std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!checkImage(image, error)) return bytes;
     const sdl::SurfacePtr surface = sdl::borrow(image);
@@ -107,13 +107,13 @@ std::vector<std::uint8_t> encodePng(const Image& image, std::string& error) {
     return bytes;
 }
 
-std::optional<Image> loadImage(const std::string& path, std::string& error) {
+std::optional<RgbaImage> loadImage(const std::string& path, std::string& error) {
     const sdl::SurfacePtr surface(IMG_Load(path.c_str()));
     if (!surface) {
         error = "cannot read image " + path + ": " + IMG_GetError();
         return std::nullopt;
     }
-    Image image = sdl::toImage(surface.get());
+    RgbaImage image = sdl::toImage(surface.get());
     if (image.empty()) {
         error = "cannot convert image " + path + ": " + SDL_GetError();
         return std::nullopt;

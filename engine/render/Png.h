@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 namespace ml {
 
 // Writes to a temporary name beside `path` and renames it into place, so a reader never sees
 // half a file.
-bool savePng(const Image& image, const std::string& path, std::string& error);
-std::vector<std::uint8_t> encodePng(const Image& image, std::string& error);
+bool savePng(const RgbaImage& image, const std::string& path, std::string& error);
+std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error);
 // Any format SDL2_image reads (PNG, JPEG, …), as RGBA.
-std::optional<Image> loadImage(const std::string& path, std::string& error);
+std::optional<RgbaImage> loadImage(const std::string& path, std::string& error);
 
 }  // namespace ml

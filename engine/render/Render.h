@@ -5,13 +5,13 @@
 //   Painter        shapes, text, colour emoji and pictures through a 2D affine; clipping
 //   Fonts          the game's faces by pixel size, with fallbacks
 //   Texture        a picture in memory, uploaded when first drawn
-//   Image, Png     RGBA pictures, PNG files and bytes
+//   RgbaImage, Png     RGBA pictures, PNG files and bytes
 //   ConfettiBurst  a seeded confetti particle burst
 #pragma once
 
 #include "engine/render/ConfettiBurst.h"
 #include "engine/render/Fonts.h"
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Png.h"

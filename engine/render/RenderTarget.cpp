@@ -95,9 +95,9 @@ std::string RenderTarget::rendererName() const {
     return info.name;
 }
 
-Image RenderTarget::readPixels() const {
+RgbaImage RenderTarget::readPixels() const {
     const PixelSize size = pixelSize();
-    Image image(size.width, size.height);
+    RgbaImage image(size.width, size.height);
     if (image.empty() ||
         SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0)

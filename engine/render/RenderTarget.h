@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -49,7 +49,7 @@ public:
 
     // The pixels drawn so far. For a window, read before present(): afterwards the back buffer
     // is undefined. Empty if the renderer cannot read back.
-    Image readPixels() const;
+    RgbaImage readPixels() const;
     void present();
 
     SDL_Renderer* sdlRenderer() const { return renderer_.get(); }

@@ -1,23 +1,23 @@
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 #include <cstring>
 
 namespace ml {
 
-Image::Image(int w, int h, Color fill) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
+RgbaImage::RgbaImage(int w, int h, Color fill) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
     const std::uint8_t px[4] = {Color::to8(fill.r), Color::to8(fill.g), Color::to8(fill.b),
                                 Color::to8(fill.a)};
     rgba.resize(static_cast<std::size_t>(width) * height * 4);
     for (std::size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
 }
 
-Pixel Image::pixel(int x, int y) const {
+Pixel RgbaImage::pixel(int x, int y) const {
     if (!inside(x, y)) return {};
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::setPixel(int x, int y, Pixel p) {
+void RgbaImage::setPixel(int x, int y, Pixel p) {
     if (!inside(x, y)) return;
     std::uint8_t* q = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     q[0] = p.r;

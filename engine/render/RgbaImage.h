@@ -14,12 +14,12 @@ struct Pixel {
     friend bool operator==(Pixel, Pixel) = default;
 };
 
-struct Image {
+struct RgbaImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
 
-    Image() = default;
-    Image(int width, int height, Color fill = {0, 0, 0, 0});
+    RgbaImage() = default;
+    RgbaImage(int width, int height, Color fill = {0, 0, 0, 0});
 
     bool empty() const { return width <= 0 || height <= 0; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

@@ -4,7 +4,7 @@
 
 namespace ml::sdl {
 
-SurfacePtr borrow(const Image& image) {
+SurfacePtr borrow(const RgbaImage& image) {
     if (image.empty()) return nullptr;
     // SDL only reads through this surface; it takes a non-const pointer regardless.
     void* pixels = const_cast<std::uint8_t*>(image.rgba.data());
@@ -12,11 +12,11 @@ SurfacePtr borrow(const Image& image) {
                                                          image.width * 4, SDL_PIXELFORMAT_RGBA32));
 }
 
-Image toImage(SDL_Surface* surface) {
+RgbaImage toImage(SDL_Surface* surface) {
     if (!surface) return {};
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) return {};
-    Image out(rgba->w, rgba->h);
+    RgbaImage out(rgba->w, rgba->h);
     SDL_LockSurface(rgba.get());
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y)

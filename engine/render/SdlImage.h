@@ -1,11 +1,11 @@
-// Between Image and SDL surfaces, for the render folder's own use.
+// Between RgbaImage and SDL surfaces, for the render folder's own use.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <memory>
 
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 namespace ml::sdl {
 
@@ -15,8 +15,8 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A surface that borrows the image's pixels: valid while the image lives and is not resized.
-SurfacePtr borrow(const Image& image);
+SurfacePtr borrow(const RgbaImage& image);
 // A copy of any surface as RGBA; empty if the surface is null or cannot be converted.
-Image toImage(SDL_Surface* surface);
+RgbaImage toImage(SDL_Surface* surface);
 
 }  // namespace ml::sdl

@@ -170,9 +170,11 @@ void appendFill(Mesh& mesh, std::span<const Vec2> outline, float feather) {
     if (tris.empty()) return;
     const int n = static_cast<int>(p.size());
     const int base = static_cast<int>(mesh.vertices.size());
+    const bool fresh = mesh.indices.empty();
     if (!(feather > 0)) {
         for (Vec2 q : p) mesh.vertices.push_back({q, 1});
         for (int i : tris) mesh.indices.push_back(base + i);
+        if (fresh) mesh.solidIndices = mesh.indices.size();
         return;
     }
     // With y down, a positive-area outline runs clockwise on screen and its left normals
@@ -186,6 +188,7 @@ void appendFill(Mesh& mesh, std::span<const Vec2> outline, float feather) {
     for (int i = 0; i < n; ++i) mesh.vertices.push_back({p[i] - offsets[i] * (feather / 2), 1});
     for (int i = 0; i < n; ++i) mesh.vertices.push_back({p[i] + offsets[i] * (feather / 2), 0});
     for (int i : tris) mesh.indices.push_back(base + i);
+    if (fresh) mesh.solidIndices = mesh.indices.size();
     for (int i = 0; i < n; ++i) {
         const int j = (i + 1) % n;
         mesh.indices.insert(mesh.indices.end(),
@@ -224,12 +227,19 @@ void appendStroke(Mesh& mesh, std::span<const Vec2> path, float width, bool clos
         for (auto [d, coverage] : columns) mesh.vertices.push_back({p[i] + offset * d, coverage});
     }
     const int segments = closed ? n : n - 1;
-    for (int s = 0; s < segments; ++s) {
-        const int i = base + s * cols, j = base + ((s + 1) % n) * cols;
-        for (int c = 0; c + 1 < cols; ++c)
-            mesh.indices.insert(mesh.indices.end(),
-                                {i + c, j + c, j + c + 1, i + c, j + c + 1, i + c + 1});
-    }
+    const bool fresh = mesh.indices.empty();
+    auto band = [&](int c) {
+        for (int s = 0; s < segments; ++s) {
+            const int i = base + s * cols, j = base + ((s + 1) % n) * cols;
+            mesh.indices.insert(mesh.indices.end(), {i + c, j + c, j + c + 1, i + c, j + c + 1, i + c + 1});
+        }
+    };
+    // The core band first: it is the solid part when the stroke is at least a feather wide.
+    const int core = (cols - 1) / 2;
+    band(core);
+    if (fresh && columns[core].second >= 1) mesh.solidIndices = mesh.indices.size();
+    for (int c = 0; c + 1 < cols; ++c)
+        if (c != core) band(c);
 }
 
 void appendQuad(Mesh& mesh, Rect r, Rect uv) {

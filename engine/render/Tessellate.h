@@ -20,6 +20,9 @@ struct MeshVertex {
 struct Mesh {
     std::vector<MeshVertex> vertices;
     std::vector<int> indices;  // three per triangle
+    // The leading indices whose triangles are fully covered, so they need no blending when the
+    // colour is opaque. Set by the append functions when they start on an empty mesh.
+    std::size_t solidIndices = 0;
 };
 
 namespace tess {

@@ -85,8 +85,8 @@ private:
     const TextFonts& fonts_;
 };
 
-// Source-over for white-on-clear pictures: only coverage needs combining.
-void blendCoverage(Image& dst, const Image& src, int ox, int oy) {
+// Source-over for pictures of one colour: only coverage needs combining.
+void blendCoverage(RgbaImage& dst, const RgbaImage& src, int ox, int oy) {
     for (int y = 0; y < src.height; ++y) {
         const int dy = oy + y;
         if (dy < 0 || dy >= dst.height) continue;
@@ -131,8 +131,8 @@ TextBlock layoutText(const TextFonts& fonts, std::string_view text, int wrapWidt
     return block;
 }
 
-Image rasterizeText(const TextBlock& block, int pad) {
-    Image out(block.width + 2 * pad, block.height + 2 * pad, Color{1, 1, 1, 0});
+RgbaImage rasterizeText(const TextBlock& block, int pad, Color color) {
+    RgbaImage out(block.width + 2 * pad, block.height + 2 * pad, Color{color.r, color.g, color.b, 0});
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < block.lines.size(); ++i) {
         const TextLine& line = block.lines[i];

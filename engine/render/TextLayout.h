@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/render/TextStyle.h"
 
 namespace ml {
@@ -37,8 +37,8 @@ struct TextFonts {
 // `wrapWidth` 0 means never wrap.
 TextBlock layoutText(const TextFonts& fonts, std::string_view utf8, int wrapWidth,
                      float lineSpacing, HAlign align);
-// White glyphs whose coverage is in alpha, with `pad` clear pixels around the block so that
-// overhanging glyphs (italics, some accents) are not cut.
-Image rasterizeText(const TextBlock& block, int pad);
+// Glyphs of one colour (its alpha is ignored) with their coverage in alpha, and `pad` clear
+// pixels around the block so that overhanging glyphs (italics, some accents) are not cut.
+RgbaImage rasterizeText(const TextBlock& block, int pad, Color color);
 
 }  // namespace ml

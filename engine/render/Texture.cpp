@@ -6,20 +6,20 @@
 namespace ml {
 
 struct Texture::State {
-    Image image;
+    RgbaImage image;
     GpuTexture gpu;
     bool refused = false;  // the renderer said no once; don't retry every frame
 };
 
-Texture Texture::fromImage(Image image) {
+Texture Texture::fromImage(RgbaImage image) {
     Texture t;
     t.state_ = std::make_shared<State>();
     t.state_->image = std::move(image);
     return t;
 }
 
-const Image& Texture::image() const {
-    static const Image none;
+const RgbaImage& Texture::image() const {
+    static const RgbaImage none;
     return state_ ? state_->image : none;
 }
 

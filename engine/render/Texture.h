@@ -1,11 +1,11 @@
-// A picture to draw: an Image kept in memory, copied to the renderer the first time it is
+// A picture to draw: an RgbaImage kept in memory, copied to the renderer the first time it is
 // drawn there. Copies of a Texture share one picture and one renderer copy, so components can
 // hold them by value.
 #pragma once
 
 #include <memory>
 
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 
 struct SDL_Texture;
 
@@ -16,13 +16,13 @@ class RenderTarget;
 class Texture {
 public:
     Texture() = default;  // no picture; drawing it draws nothing
-    static Texture fromImage(Image image);
+    static Texture fromImage(RgbaImage image);
 
     bool empty() const { return image().empty(); }
     int width() const { return image().width; }
     int height() const { return image().height; }
     // The picture itself, e.g. to encode it as PNG. Empty image when there is none.
-    const Image& image() const;
+    const RgbaImage& image() const;
 
     // For the painter: this picture's copy on the target's renderer, made on first use.
     // Null when empty or when the renderer refuses it.

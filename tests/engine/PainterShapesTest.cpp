@@ -13,7 +13,7 @@ using PainterShapes = PainterTest;
 
 TEST_F(PainterShapes, FilledRectColoursInsideAndLeavesOutsideAlone) {
     painter->fillRect(kIdentity, {100, 200, 300, 150}, kRed);
-    const Image img = frame();
+    const RgbaImage img = frame();
     for (Vec2 inside : {Vec2{110, 210}, Vec2{250, 275}, Vec2{390, 340}})
         EXPECT_EQ(at(img, inside), (Pixel{255, 0, 0, 255})) << inside.x << "," << inside.y;
     for (Vec2 outside : {Vec2{90, 275}, Vec2{410, 275}, Vec2{250, 190}, Vec2{250, 360}})
@@ -38,7 +38,7 @@ TEST_F(PainterShapes, TransformPlacesTheShape) {
     for (const Placement& c : cases) {
         painter->clear(kPaper);
         painter->fillRect(c.transform, {0, 0, 100, 20}, kBlue);
-        const Image img = frame();
+        const RgbaImage img = frame();
         EXPECT_EQ(at(img, c.filled), (Pixel{0, 0, 255, 255})) << c.name;
         EXPECT_EQ(at(img, c.empty), (Pixel{255, 255, 255, 255})) << c.name;
     }
@@ -61,7 +61,7 @@ TEST_F(PainterShapes, EdgesAreFeatheredByAboutOnePixelInAnyOrientation) {
         // Right edge at logical 201 = pixel 100.5 (identity); mirrored, the left edge is there.
         const bool mirror = t.a < 0;
         painter->fillRect(t, {0, 100, 201, 200}, Color{0, 0, 0, 1});
-        const Image img = frame();
+        const RgbaImage img = frame();
         const int inside = mirror ? 102 : 98, edge = 100, outside = mirror ? 98 : 102;
         EXPECT_EQ(img.pixel(inside, 100).r, 0) << (mirror ? "mirrored" : "plain");
         EXPECT_NEAR(img.pixel(edge, 100).r, 128, 40) << (mirror ? "mirrored" : "plain");
@@ -79,7 +79,7 @@ TEST_F(PainterShapes, AntiAliasingOffGivesHardEdges) {
 TEST_F(PainterShapes, RoundedRectLeavesItsCornersOut) {
     const Rect r{100, 100, 400, 200};
     painter->fillRoundedRect(kIdentity, r, 60, kRed);
-    const Image img = frame();
+    const RgbaImage img = frame();
     EXPECT_EQ(at(img, {106, 106}), (Pixel{255, 255, 255, 255})) << "corner cut";
     EXPECT_EQ(at(img, {494, 294}), (Pixel{255, 255, 255, 255})) << "opposite corner cut";
     EXPECT_EQ(at(img, {300, 104}), (Pixel{255, 0, 0, 255})) << "straight edge kept";
@@ -100,7 +100,7 @@ TEST_F(PainterShapes, StrokesOfClosedShapesLieInsideTheirBoundsAndLeaveTheMiddle
     for (const Case& c : cases) {
         painter->clear(kPaper);
         c.draw(*painter, r);
-        const Image img = frame();
+        const RgbaImage img = frame();
         EXPECT_EQ(at(img, c.onBorder), (Pixel{255, 0, 0, 255})) << c.name;
         EXPECT_EQ(at(img, {300, 96}), (Pixel{255, 255, 255, 255})) << c.name << ": outside";
         EXPECT_EQ(at(img, {300, 250}), (Pixel{255, 255, 255, 255})) << c.name << ": middle";
@@ -114,7 +114,7 @@ TEST_F(PainterShapes, StrokeWiderThanTheShapeFillsIt) {
 
 TEST_F(PainterShapes, CircleFillsItsDiscOnly) {
     painter->fillCircle(kIdentity, {360, 640}, 100, kBlue);
-    const Image img = frame();
+    const RgbaImage img = frame();
     EXPECT_EQ(at(img, {360, 640}), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(at(img, {360, 546}), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(at(img, {280, 560}), (Pixel{255, 255, 255, 255})) << "corner of the bounding square";
@@ -130,7 +130,7 @@ TEST_F(PainterShapes, ConcavePolygonLeavesItsNotchEmptyInEitherWinding) {
         if (reversed) std::reverse(pts.begin(), pts.end());
         painter->clear(kPaper);
         painter->fillPolygon(kIdentity, pts, kRed);
-        const Image img = frame();
+        const RgbaImage img = frame();
         EXPECT_EQ(at(img, {300, 200}), (Pixel{255, 255, 255, 255})) << "notch, reversed=" << reversed;
         EXPECT_EQ(at(img, {150, 200}), (Pixel{255, 0, 0, 255})) << "left arm";
         EXPECT_EQ(at(img, {450, 200}), (Pixel{255, 0, 0, 255})) << "right arm";
@@ -142,7 +142,7 @@ TEST_F(PainterShapes, LinesAndPolylinesFollowTheirPoints) {
     painter->line(kIdentity, {100, 640}, {600, 640}, 10, kRed);
     const std::vector<Vec2> triangle = {{100, 100}, {500, 100}, {300, 400}};
     painter->strokePolyline(kIdentity, triangle, 10, kBlue, false);
-    const Image img = frame();
+    const RgbaImage img = frame();
     EXPECT_EQ(at(img, {350, 640}), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(at(img, {350, 660}), (Pixel{255, 255, 255, 255}));
     EXPECT_EQ(at(img, {300, 100}), (Pixel{0, 0, 255, 255})) << "first segment";
@@ -156,7 +156,7 @@ TEST_F(PainterShapes, LinesAndPolylinesFollowTheirPoints) {
 TEST_F(PainterShapes, ThinLinesStillShowButFainter) {
     painter->line(kIdentity, {100, 641}, {600, 641}, 0.5f, Color{0, 0, 0, 1});  // a quarter pixel
     const int darkest = [&] {
-        const Image img = frame();
+        const RgbaImage img = frame();
         int d = 255;
         for (int y = 318; y < 323; ++y) d = std::min<int>(d, img.pixel(175, y).r);
         return d;
@@ -190,7 +190,7 @@ TEST_F(PainterShapes, ClipsLimitDrawingAndNestByIntersection) {
     painter->popClip();
     painter->fillRect(kIdentity, {0, 500, 720, 100}, kRed);
     painter->popClip();  // one too many: ignored
-    const Image img = frame();
+    const RgbaImage img = frame();
     const Pixel red{255, 0, 0, 255}, white{255, 255, 255, 255};
     EXPECT_EQ(at(img, {100, 150}), white) << "outside the inner clip";
     EXPECT_EQ(at(img, {300, 150}), red) << "inside both";

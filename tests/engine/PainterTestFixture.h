@@ -12,7 +12,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/Fonts.h"
-#include "engine/render/Image.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderTarget.h"
 
@@ -46,17 +46,17 @@ protected:
         painter->clear(kPaper);
     }
 
-    Image frame() const { return target->readPixels(); }
+    RgbaImage frame() const { return target->readPixels(); }
 
     Vec2 toPixel(Vec2 logical) const { return painter->letterbox().logicalToPixels().apply(logical); }
 
-    Pixel at(const Image& image, Vec2 logical) const {
+    Pixel at(const RgbaImage& image, Vec2 logical) const {
         const Vec2 p = toPixel(logical);
         return image.pixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
     }
 
     // Pixels inside `area` (logical) that differ clearly from `background`.
-    Ink inkIn(const Image& image, Rect area, Color background = kPaper) const {
+    Ink inkIn(const RgbaImage& image, Rect area, Color background = kPaper) const {
         const Vec2 a = toPixel({area.x, area.y}), b = toPixel({area.right(), area.bottom()});
         const float scale = painter->letterbox().scale;
         Ink ink;
@@ -76,7 +76,7 @@ protected:
         return ink;
     }
 
-    Ink inkEverywhere(const Image& image, Color background = kPaper) const {
+    Ink inkEverywhere(const RgbaImage& image, Color background = kPaper) const {
         return inkIn(image, {0, 0, 720, 1280}, background);
     }
 

@@ -24,7 +24,7 @@ using PainterText = PainterTest;
 TEST_F(PainterText, InkStaysInsideItsBox) {
     const Rect box{100, 300, 520, 200};
     painter->drawText(kIdentity, box, style(42, HAlign::Center, VAlign::Middle), "Tap the circle");
-    const Image img = frame();
+    const RgbaImage img = frame();
     const Ink inside = inkIn(img, box);
     EXPECT_GT(inside.count, 200);
     EXPECT_EQ(inkEverywhere(img).count, inside.count) << "no ink outside the box";
@@ -46,7 +46,7 @@ TEST_F(PainterText, AlignmentPlacesEveryLineInTheBox) {
     for (const Case& c : cases) {
         painter->clear(kPaper);
         painter->drawText(kIdentity, box, style(40, c.h, c.v), "a much longer first line\nshort");
-        const Image img = frame();
+        const RgbaImage img = frame();
         const Ink all = inkIn(img, box);
         ASSERT_GT(all.count, 0);
         // The short line is the lower of the two.
@@ -131,7 +131,7 @@ TEST_F(PainterText, TextTakesItsColourIncludingAlpha) {
     TextStyle s = style(80);
     s.color = {1, 0, 0, 1};
     painter->drawText(kIdentity, {100, 300, 500, 200}, s, "WWW");
-    Image img = frame();
+    RgbaImage img = frame();
     int red = 0, other = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
@@ -141,6 +141,15 @@ TEST_F(PainterText, TextTakesItsColourIncludingAlpha) {
         }
     EXPECT_GT(red, 100);
     EXPECT_EQ(other, 0);
+
+    s.color = {0, 0, 1, 1};  // the same words again in another colour
+    painter->clear(kPaper);
+    painter->drawText(kIdentity, {100, 300, 500, 200}, s, "WWW");
+    img = frame();
+    int blue = 0;
+    for (const std::uint8_t* p = img.rgba.data(); p < img.rgba.data() + img.rgba.size(); p += 4)
+        blue += p[0] < 20 && p[1] < 20 && p[2] == 255;
+    EXPECT_GT(blue, 100);
 
     s.color = {0, 0, 0, 0.5f};
     painter->clear(kPaper);
@@ -193,7 +202,7 @@ TEST_F(PainterText, EveryFaceDrawsAndTheyDiffer) {
 TEST_F(PainterText, ColourEmojiDrawInColourFittedToTheirBox) {
     const Rect box{200, 300, 300, 150};  // wide: the sprite is a 150 square in the middle
     painter->drawEmoji(kIdentity, box, "🍅");
-    const Image img = frame();
+    const RgbaImage img = frame();
     const Ink ink = inkEverywhere(img);
     ASSERT_GT(ink.count, 500);
     EXPECT_GE(ink.bounds.x, 275 - 2);
@@ -207,7 +216,7 @@ TEST_F(PainterText, ColourEmojiDrawInColourFittedToTheirBox) {
 
 TEST_F(PainterText, EmojiTintMultipliesTheirColours) {
     painter->drawEmoji(kIdentity, {200, 300, 200, 200}, "🍅", Color{0, 0, 1, 1});
-    const Image img = frame();
+    const RgbaImage img = frame();
     const Ink ink = inkEverywhere(img);
     ASSERT_GT(ink.count, 500);
     int offBlue = 0;  // over white, a blue tint can only leave r == g <= b
@@ -245,7 +254,7 @@ protected:
         s.face = face;
         if (emoji) painter.drawEmoji({}, {100, 100, 200, 200}, text);
         else painter.drawText({}, {50, 300, 620, 100}, s, text);
-        const Image img = target->readPixels();
+        const RgbaImage img = target->readPixels();
         int ink = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) ink += difference(img.pixel(x, y), kPaper) > 48;

@@ -6,7 +6,7 @@ namespace {
 
 // Four quadrants: red, green / blue, white.
 Texture quadrants() {
-    Image image(4, 4);
+    RgbaImage image(4, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             image.setPixel(x, y, y < 2 ? (x < 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255})
@@ -33,7 +33,7 @@ TEST_F(PainterTexture, PictureIsStretchedOverItsRectAndFollowsTheTransform) {
     for (const Case& c : cases) {
         painter->clear({0.5f, 0.5f, 0.5f, 1});
         painter->drawTexture(c.transform, r, picture);
-        const Image img = frame();
+        const RgbaImage img = frame();
         EXPECT_EQ(at(img, {260, 540}), c.topLeft) << c.name;
         EXPECT_EQ(at(img, {460, 540}), c.topRight) << c.name;
         EXPECT_EQ(at(img, {260, 740}), c.bottomLeft) << c.name;
@@ -43,14 +43,14 @@ TEST_F(PainterTexture, PictureIsStretchedOverItsRectAndFollowsTheTransform) {
 
 TEST_F(PainterTexture, TintMultipliesThePicture) {
     painter->drawTexture({}, {100, 100, 400, 400}, quadrants(), {1, 0, 0, 0.5f});
-    const Image img = frame();
+    const RgbaImage img = frame();
     EXPECT_TRUE(near(at(img, {150, 150}), {255, 128, 128, 255})) << "red at half over white";
     EXPECT_TRUE(near(at(img, {450, 150}), {128, 128, 128, 255})) << "green loses its green";
 }
 
 TEST_F(PainterTexture, EmptyPictureDrawsNothing) {
     painter->drawTexture({}, {100, 100, 400, 400}, Texture{}, {1, 1, 1, 1});
-    painter->drawTexture({}, {100, 100, 400, 400}, Texture::fromImage(Image{}), {1, 1, 1, 1});
+    painter->drawTexture({}, {100, 100, 400, 400}, Texture::fromImage(RgbaImage{}), {1, 1, 1, 1});
     EXPECT_EQ(inkEverywhere(frame()).count, 0);
 }
 

@@ -87,7 +87,7 @@ TEST_F(RenderConfettiDrawing, PiecesShowAroundTheBurstAndFadeAtTheEnd) {
     ASSERT_TRUE(burst.isPlaying());
     painter->clear(kPaper);
     burst.draw(*painter, {});
-    const Image img = frame();
+    const RgbaImage img = frame();
     int strongest = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) strongest = std::max(strongest, difference(img.pixel(x, y), kPaper));

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Image gradient() {
-    Image image(7, 5);  // odd sizes catch row-stride mistakes
+RgbaImage gradient() {
+    RgbaImage image(7, 5);  // odd sizes catch row-stride mistakes
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.setPixel(x, y, {static_cast<std::uint8_t>(x * 36), static_cast<std::uint8_t>(y * 60),
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
-    const Image original = gradient();
+    const RgbaImage original = gradient();
     const std::string path = (dir / "shot.png").string();
     std::string error;
     ASSERT_TRUE(savePng(original, path, error)) << error;
@@ -43,7 +43,7 @@ TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
     EXPECT_EQ(surface->w, 7);
     EXPECT_EQ(surface->h, 5);
 
-    const std::optional<Image> loaded = loadImage(path, error);
+    const std::optional<RgbaImage> loaded = loadImage(path, error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->rgba, original.rgba);
     EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "shot.png") << "no temporary left";
@@ -74,9 +74,9 @@ TEST_F(RenderPng, FailuresSayWhatWentWrong) {
     EXPECT_NE(error.find(nowhere), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(dir));
 
-    EXPECT_FALSE(savePng(Image{}, (dir / "a.png").string(), error));
+    EXPECT_FALSE(savePng(RgbaImage{}, (dir / "a.png").string(), error));
     EXPECT_NE(error.find("empty"), std::string::npos) << error;
-    Image torn = gradient();
+    RgbaImage torn = gradient();
     torn.rgba.resize(10);
     EXPECT_TRUE(encodePng(torn, error).empty());
     EXPECT_NE(error.find("bytes"), std::string::npos) << error;
@@ -88,11 +88,11 @@ TEST_F(RenderPng, FailuresSayWhatWentWrong) {
 }
 
 TEST(RenderImage, PixelsOutsideThePictureAreClearAndIgnored) {
-    Image image(2, 2, {1, 0, 0, 1});
+    RgbaImage image(2, 2, {1, 0, 0, 1});
     image.setPixel(5, 5, {1, 2, 3, 4});
     EXPECT_EQ(image.pixel(-1, 0), Pixel{});
     EXPECT_EQ(image.pixel(1, 1), (Pixel{255, 0, 0, 255}));
-    EXPECT_EQ(Image(-3, 4).rgba.size(), 0u);
+    EXPECT_EQ(RgbaImage(-3, 4).rgba.size(), 0u);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(RenderTarget, OffscreenKnowsItsSizeAndReadsBackWhatWasDrawn) {
     EXPECT_EQ(target->pixelSize(), (PixelSize{64, 48}));
     EXPECT_EQ(target->pixelsPerPoint(), (Vec2{1, 1}));
     EXPECT_FALSE(target->isWindow());
-    const Image image = target->readPixels();
+    const RgbaImage image = target->readPixels();
     EXPECT_EQ(image.width, 64);
     EXPECT_EQ(image.height, 48);
 }
@@ -98,7 +98,7 @@ TEST_F(PainterFrame, SquareTargetGetsBarsLeftAndRight) {
     painter->setBarColor({0, 0, 0, 1});
     painter->clear({1, 1, 1, 1});
     painter->fillRect({}, {-100, 600, 920, 80}, {1, 0, 0, 1});  // wider than the screen
-    const Image img = frame();
+    const RgbaImage img = frame();
     EXPECT_EQ(img.pixel(100, 500), (Pixel{0, 0, 0, 255})) << "left bar";
     EXPECT_EQ(img.pixel(900, 500), (Pixel{0, 0, 0, 255})) << "right bar";
     EXPECT_EQ(img.pixel(500, 100), (Pixel{255, 255, 255, 255})) << "the logical screen";
@@ -110,7 +110,7 @@ TEST_F(PainterFrame, SquareTargetGetsBarsLeftAndRight) {
 TEST(RenderTarget, PicturesOutliveTheTargetTheyWereDrawnOn) {
     RecordingLog log;
     Fonts fonts(log);
-    Texture picture = Texture::fromImage(Image(4, 4, {0, 1, 0, 1}));
+    Texture picture = Texture::fromImage(RgbaImage(4, 4, {0, 1, 0, 1}));
     for (int round = 0; round < 2; ++round) {
         std::string error;
         auto target = RenderTarget::offscreen(72, 128, error);

@@ -13,7 +13,7 @@ protected:
         target = RenderTarget::offscreen(8, 8, error);
     }
     CachedTexture picture(int side) {
-        return {GpuTexture::upload(target->rendererHandle(), Image(side, side, {1, 1, 1, 1}))};
+        return {GpuTexture::upload(target->rendererHandle(), RgbaImage(side, side, {1, 1, 1, 1}))};
     }
     std::unique_ptr<RenderTarget> target;
 };
