@@ -20,6 +20,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
+#include "game/PrefKeys.h"
 #include "engine/ui/UiInput.h"
 #include "game/Registration.h"
 
@@ -98,6 +99,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     p->log.openFile((data / "mindlark.log").string());
     p->prefs = ml::Preferences::open(data, p->log);
+    if (options.startPuzzle) {
+        p->prefs->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
+        p->prefs->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
+    }
 
     std::error_code ec;
     if (!std::filesystem::is_directory(options.assetsDir, ec)) {
@@ -175,7 +180,7 @@ void GameApp::present() { parts_->target->present(); }
 
 bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
     render();
-    const ml::Image image = parts_->target->readPixels();
+    const ml::RgbaImage image = parts_->target->readPixels();
     if (image.empty()) {
         error = "cannot read the frame back for " + path;
         return false;

@@ -83,6 +83,14 @@ const std::vector<Flag>& flags() {
              if (dir) o.assetsDir = *dir;
              return error;
          }},
+        {"--puzzle", "N", "start on puzzle N (it is unlocked first): for testing and tools",
+         [](Options& o, std::string_view v) {
+             long long n = 0;
+             if (!parseCount(v, n) || n < 1 || n > 1000)
+                 return "needs a puzzle number from 1, not \"" + std::string(v) + "\"";
+             o.startPuzzle = static_cast<int>(n);
+             return std::string();
+         }},
         {"--help", "", "list every flag and exit", nullptr},
     };
     return table;

@@ -126,8 +126,7 @@ public:
         if (!t) return 0;
         double s = 0;
         if (t->quoted || !parseNumber(t->text, s) || s < 0) {
-            fail(std::string(command_) + " needs " + std::string(what) + " as a number of 0 or more, not \"" +
-                 t->text + "\"");
+            fail(std::string(command_) + " needs " + std::string(what) + " (0 or more), not \"" + t->text + "\"");
             return 0;
         }
         if (s > kLongestWait)

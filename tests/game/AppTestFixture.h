@@ -1,0 +1,70 @@
+// The program's own test stage: the headless app on the small fixture screen in
+// tests/fixtures/app, on a data folder of its own that goes away with the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Driver.h"
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "app/Scenario.h"
+#include "app/ScenarioRunner.h"
+
+namespace mindlark::test {
+
+inline std::string fixtureAssets() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "app").string();
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mindlark-app-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+class AppStage {
+public:
+    // `extra` are more flags, e.g. {"--size", "360x1000"}.
+    explicit AppStage(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--headless", "--assets", fixtureAssets(), "--data-dir", scratch / "data"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const std::vector<std::string_view> views(args.begin(), args.end());
+        const CommandLine command = parseCommandLine(views);
+        EXPECT_FALSE(command.exitCode) << command.message;
+        std::string error;
+        app = GameApp::create(command.options, error, false);
+        if (!app) ADD_FAILURE() << error;
+        else driver = std::make_unique<Driver>(*app);
+    }
+
+    RunResult run(std::string_view script, std::string file = "t.scn") {
+        const ParsedScenario parsed = parseScenario(script, std::move(file));
+        EXPECT_TRUE(parsed.ok()) << parsed.error;
+        return runScenario(parsed.scenario, *app, *driver);
+    }
+
+    ScratchFolder scratch;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<Driver> driver;
+};
+
+}  // namespace mindlark::test
