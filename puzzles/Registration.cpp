@@ -1,6 +1,9 @@
 #include "puzzles/Registration.h"
 
+#include "puzzles/ChoiceFamily.h"
 #include "puzzles/DialFamily.h"
+#include "puzzles/DragChooseFamily.h"
+#include "puzzles/DragFamily.h"
 #include "puzzles/TypedAnswerFamily.h"
 
 namespace mindlark {
@@ -8,6 +11,9 @@ namespace mindlark {
 void registerPuzzleTypes(ml::Registry& registry) {
     registerTypedAnswerPuzzles(registry);
     registerDialPuzzles(registry);
+    registerChoicePuzzles(registry);
+    registerDragPuzzles(registry);
+    registerDragChoosePuzzles(registry);
 }
 
 }  // namespace mindlark

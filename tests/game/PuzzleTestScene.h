@@ -1,0 +1,185 @@
+// A small game screen for puzzle tests: camera, canvas, GameManager with the tick and cross
+// templates, SoundManager, and a holder that puzzle fixtures from tests/fixtures/puzzles are made
+// under. Sounds are seen through the haptics they go with; a scene made with audio (slower: every
+// sound is synthesised) also counts the plays of each sound. Everything is driven by touches and typing through
+// ml::Input, one 1/120 s frame at a time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/EngineTypes.h"
+#include "engine/assets/Registry.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/DeviceFakes.h"
+#include "engine/platform/Services.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/Widgets.h"
+#include "game/AdsHooks.h"
+#include "game/GameManager.h"
+#include "game/Registration.h"
+
+namespace puzzlescene {
+
+inline constexpr double kFrame = 1.0 / 120.0;
+
+inline std::string fixtureFolder() { return std::string(MINDLARK_ASSETS_DIR) + "/../tests/fixtures"; }
+
+struct RecordingAds : mindlark::AdsHooks {
+    std::vector<std::string> events;
+    void SetEvent(const std::string& eventName, const std::string&, int) override { events.push_back(eventName); }
+    void ShowRateUsDialog() override {}
+    int count(const std::string& name) const {
+        int n = 0;
+        for (auto& e : events) n += e == name;
+        return n;
+    }
+};
+
+class PuzzleScene {
+public:
+    ml::RecordingLog log;
+    ml::Input input;
+    ml::FixedClock localClock;
+    ml::RecordingHaptics haptics;
+    std::unique_ptr<ml::AudioDevice> audio;
+    ml::Registry registry;
+    ml::Assets assets{fixtureFolder(), registry, &log};
+    ml::Services services;
+    std::unique_ptr<ml::Scene> scene;
+    RecordingAds ads;
+    mindlark::GameManager* gm = nullptr;
+    mindlark::SoundManager* sound = nullptr;
+    ml::GameObject* holder = nullptr;
+
+    explicit PuzzleScene(bool withAudio = false) {
+        if (withAudio) audio = std::make_unique<ml::AudioDevice>(log);
+        ml::registerEngineTypes(registry);
+        mindlark::registerGameTypes(registry);
+        services.log = &log;
+        services.input = &input;
+        services.assets = &assets;
+        services.localClock = &localClock;
+        services.haptics = &haptics;
+        services.audio = audio.get();
+        scene = std::make_unique<ml::Scene>(services);
+        scene->setInputHook([this] { ml::runInputPhase(*scene); });
+        mindlark::AdsHooks::current = &ads;
+
+        scene->createObject("Camera").addComponent<ml::Camera>();
+        ml::GameObject& canvas = scene->createObject("Canvas");
+        canvas.addRect().size = {720, 1280};
+        canvas.addComponent<ml::Canvas>();
+        ml::GameObject& sounds = scene->createObject("SoundManager");
+        sound = &sounds.addComponent<mindlark::SoundManager>();
+        step();  // the sound manager starts before the game manager
+        ml::GameObject& manager = scene->createObject("GameManager");
+        gm = &manager.addComponent<mindlark::GameManager>();
+        gm->canvas = canvas.getComponent<ml::Canvas>();
+        gm->Panel = &scene->createObject("CompletionPanel");
+        gm->Panel->setActive(false);
+        gm->RightIndication = prefab("puzzles/Tick");
+        gm->WrongIndication = prefab("puzzles/Cross");
+        holder = &scene->createObject("PuzzleHolder", &canvas);
+        step();
+    }
+    ~PuzzleScene() {
+        scene.reset();
+        mindlark::AdsHooks::current = nullptr;
+    }
+
+    ml::Prefab prefab(const std::string& path) {
+        ml::Prefab p;
+        p.path = path;
+        std::string error;
+        p.tmpl = assets.load(path, error);
+        EXPECT_TRUE(p.tmpl) << error;
+        return p;
+    }
+
+    // Makes the fixture with each @KEY@ replaced, and lets its controller start.
+    ml::GameObject& load(const std::string& fixture, const std::map<std::string, std::string>& values) {
+        std::ifstream in(fixtureFolder() + "/puzzles/" + fixture + ".json");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string json = text.str();
+        for (auto& [key, value] : values)
+            for (auto at = json.find("@" + key + "@"); at != std::string::npos; at = json.find("@" + key + "@"))
+                json.replace(at, key.size() + 2, value);
+        std::string error;
+        auto tmpl = assets.parse(json, fixture + ".json", error);
+        if (!tmpl) ADD_FAILURE() << error;
+        ml::GameObject* made = tmpl ? assets.instantiate(*tmpl, *holder, error) : nullptr;
+        if (!made) {
+            ADD_FAILURE() << error;
+            return *holder;
+        }
+        templates_.push_back(tmpl);
+        step();
+        return *made;
+    }
+
+    void step() { scene->step(kFrame); }
+    void wait(double seconds) {
+        const double until = scene->time() + seconds;
+        while (scene->time() < until - 1e-9) step();
+    }
+    // Steps until `seconds` after `since`.
+    void waitUntil(double since, double seconds) {
+        while (scene->time() < since + seconds - 1e-9) step();
+    }
+
+    ml::Vec2 centreOf(const ml::GameObject& o) const { return o.worldCenter(); }
+    // Down and up at the centre of `o`; returns the time of the frame in which the click ran.
+    double tap(const ml::GameObject& o) {
+        input.fingerDown(1, centreOf(o));
+        step();
+        input.fingerUp(1, centreOf(o));
+        step();
+        return scene->time();
+    }
+    double tap(const ml::GameObject& root, const std::string& path) { return tap(*root.find(path)); }
+    // Focuses the field by a tap and types into it.
+    void type(ml::GameObject& field, const std::string& text) {
+        tap(field);
+        if (!text.empty()) input.textTyped(text);
+        step();
+    }
+
+    // Plays of one sound; needs a scene made with audio.
+    int played(ml::SoundId id) {
+        EXPECT_TRUE(audio) << "counting plays needs a scene made with audio";
+        return sound->source(id) ? sound->source(id)->playCount() : -1;
+    }
+    // Failure sounds, by the failure haptic that only they make.
+    int failures() const {
+        int n = 0;
+        for (auto& e : haptics.events) n += e == "failure";
+        return n;
+    }
+    int completions() const { return ads.count("CompletePuzzle"); }
+
+    // The indications under the controller's object, by template name.
+    static std::vector<ml::GameObject*> shown(const ml::GameObject& puzzle, const std::string& name) {
+        std::vector<ml::GameObject*> out;
+        for (auto& c : puzzle.children())
+            if (c->alive() && c->name == name) out.push_back(c.get());
+        return out;
+    }
+
+private:
+    std::vector<std::shared_ptr<const ml::Template>> templates_;
+};
+
+}  // namespace puzzlescene
