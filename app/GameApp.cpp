@@ -13,6 +13,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AdsLocal.h"
+#include "engine/platform/Analytics.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Letterbox.h"
@@ -46,6 +48,8 @@ struct GameApp::Parts {
     DesktopClock clock;
     std::unique_ptr<DesktopHaptics> haptics;
     std::unique_ptr<DesktopUrlOpener> urls;
+    std::unique_ptr<ml::LocalAdService> ads;
+    std::unique_ptr<ml::FileAnalytics> analytics;
     ml::Services services;
     std::unique_ptr<ml::RenderTarget> target;
     std::unique_ptr<SceneDrawing> drawing;
@@ -128,6 +132,12 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     s.localClock = &p->clock;
     s.haptics = p->haptics.get();
     s.urls = p->urls.get();
+    ml::LocalAdSettings adSettings;
+    adSettings.fill = options.adsAvailable;
+    p->ads = std::make_unique<ml::LocalAdService>(adSettings, &p->log);
+    s.ads = p->ads.get();
+    p->analytics = std::make_unique<ml::FileAnalytics>((data / "analytics.jsonl").string(), &p->log);
+    s.analytics = p->analytics.get();
     s.dataFolder = data.string();
 
     p->target = makeTarget(options, error);
@@ -137,6 +147,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
     scene.setInputHook([&scene] { ml::runInputPhase(scene); });
+    p->ads->attach(scene);
+    p->analytics->setClock([&scene] { return scene.time(); });
 
     std::unique_ptr<GameApp> app(new GameApp(std::move(p)));
     auto screen = app->parts_->assets->load(kGameScreen, error);

@@ -91,6 +91,12 @@ const std::vector<Flag>& flags() {
              o.startPuzzle = static_cast<int>(n);
              return std::string();
          }},
+        {"--ads", "ready|none", "whether adverts and rewarded videos are there to show (default ready)",
+         [](Options& o, std::string_view v) {
+             if (v != "ready" && v != "none") return "needs ready or none, not \"" + std::string(v) + "\"";
+             o.adsAvailable = v == "ready";
+             return std::string();
+         }},
         {"--help", "", "list every flag and exit", nullptr},
     };
     return table;

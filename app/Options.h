@@ -22,6 +22,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<PixelExtent> size;  // absent: 720 x 1280 headless, fitted to the desktop in a window
     std::string assetsDir = MINDLARK_ASSETS_DIR;
+    bool adsAvailable = true;  // false: the advert network has nothing to serve
     std::optional<int> startPuzzle;  // make this the current puzzle, unlocked, before the game starts
 };
 

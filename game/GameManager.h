@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
+#include "services/RewardType.h"
 
 namespace ml {
 class ParticleEffect;
@@ -43,6 +44,12 @@ public:
     ml::Ref<ml::Text> PuzzleErrorMessage;
 
     // ---- Hints and skipping: fields ----
+    // Puzzles without a hint: their hint panel opens for free.
+    std::vector<int> DontHaveHints;
+    // The notice that no video is ready; it rests at scale 0.
+    ml::Ref<ml::Image> videoNotAvailableText;
+    // The reward handler's subscription to the ad manager, from a video request to its result.
+    std::uint64_t rewardSubscription = 0;
 
     // ---- Gallery and menu: fields ----
 
@@ -80,6 +87,27 @@ public:
     bool isLoading() const { return loading_.running(); }
 
     // ---- Hints and skipping: operations ----
+    // Buttons.
+    void OnHint();
+    void OnHintShowPanelClose();
+    void OnHintFailPanelClose();
+    void OnSkip();
+    void OnSkipFailPanelClose();
+    // Asks for a rewarded video worth one hint; without one ready the notice pops up.
+    void WatchVideo();
+    // One hint at once, without a video.
+    void OnWatchVideo();
+    // The no-video notice: grows, and shrinks again a second later.
+    void NotAvailable();
+    void Close();
+    // Run by the ad manager when a video was watched to its end.
+    void Instance_onRewardedVideoResult(RewardType rewardType, float RewardAmount);
+    void OnHintShowPanelAppear();
+    void OnHintShowPanelDisappear();
+    void OnHintFailPanelAppear();
+    void OnHintFailPanelDisappear();
+    void OnSkipFailPanelAppear();
+    void OnSkipFailPanelDisappear();
 
     // ---- Gallery and menu: operations ----
 

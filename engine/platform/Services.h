@@ -11,6 +11,8 @@ namespace ml {
 
 class Preferences;
 class Assets;
+class AdService;
+class Analytics;
 class Input;
 class Camera;
 class AudioDevice;
@@ -26,6 +28,8 @@ struct Services {
     Haptics* haptics = nullptr;
     UrlOpener* urls = nullptr;
     Screen* screen = nullptr;
+    AdService* ads = nullptr;
+    Analytics* analytics = nullptr;
     FrameRate frameRate;
     std::string appIdentifier = "com.mindlark.game";
     std::string dataFolder;

@@ -1,0 +1,160 @@
+// Hints and skipping: spending the hint stock, earning it with rewarded videos, the hint,
+// hint-fail and skip-fail panels, and the notice that no video is ready.
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "audio/SoundManager.h"
+#include "engine/core/Scene.h"
+#include "game/GameManager.h"
+#include "game/PrefKeys.h"
+#include "game/SavedValues.h"
+#include "services/AdsManager.h"
+
+namespace mindlark {
+
+namespace {
+
+constexpr float kPanelContentDelay = 0.4f;
+constexpr int kSkipCost = 2;
+constexpr float kNoticeGrow = 0.5f;
+constexpr double kNoticeHold = 1;
+
+void click() {
+    if (SoundManager::instance) SoundManager::instance->CallBackForClick();
+}
+
+// Towards zero, and within what the stock can hold.
+int wholeHints(float amount) {
+    if (!std::isfinite(amount)) return 0;
+    return static_cast<int>(std::clamp<double>(std::trunc(amount), INT_MIN, INT_MAX));
+}
+
+// The shortest text that reads back as the same float: 1 is "1", 1.5 is "1.5".
+std::string shortest(float value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+}  // namespace
+
+// ---- Spending ----
+
+void GameManager::OnHint() {
+    click();
+    const int puzzle = PuzzleNumber();
+    if (std::find(DontHaveHints.begin(), DontHaveHints.end(), puzzle) != DontHaveHints.end()) {
+        OnHintShowPanelAppear();
+        return;
+    }
+    if (HintKey() <= 0) {
+        OnHintFailPanelAppear();
+        return;
+    }
+    setHintKey(HintKey() - 1);
+    OnHintShowPanelAppear();
+}
+
+void GameManager::OnSkip() {
+    click();
+    if (HintKey() < kSkipCost) {
+        OnSkipFailPanelAppear();
+        return;
+    }
+    setHintKey(HintKey() - kSkipCost);
+    const int next = PuzzleNumber() + 1;
+    setPuzzleNumber(next);
+    saveInt(*this, prefs::unlockedKey(next), 1);
+    LoadPuzzle(true);
+}
+
+// ---- Earning ----
+
+void GameManager::WatchVideo() {
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads || !ads->HasRewardedVideo()) {
+        NotAvailable();
+        return;
+    }
+    if (!ads->onRewardedVideoResult.subscribed(rewardSubscription))
+        rewardSubscription = ads->onRewardedVideoResult.subscribe(
+            [self = ml::Ref<GameManager>(this)](RewardType type, float amount) {
+                if (self) self->Instance_onRewardedVideoResult(type, amount);
+            });
+    ads->ShowRewardedVideo(RewardType::hint, 1);
+}
+
+void GameManager::Instance_onRewardedVideoResult(RewardType rewardType, float RewardAmount) {
+    AdsManager* ads = AdsManager::Instance;
+    if (ads) ads->onRewardedVideoResult.unsubscribe(rewardSubscription);
+    rewardSubscription = 0;
+    if (rewardType != RewardType::hint) return;
+    if (instance) instance->setHintKey(instance->HintKey() + wholeHints(RewardAmount));
+    if (ads) ads->ShowDialogBox("AddHints", "Hint..!", "You have received " + shortest(RewardAmount) + " hint", "OK", "");
+}
+
+void GameManager::OnWatchVideo() {
+    click();
+    setHintKey(HintKey() + 1);
+}
+
+// ---- The no-video notice ----
+
+void GameManager::NotAvailable() {
+    if (!videoNotAvailableText) return;
+    ml::GameObject& notice = videoNotAvailableText->gameObject();
+    notice.setActive(true);
+    notice.transform.localScale = {0, 0, 0};
+    scene().tweens().scale(notice, {1, 1, 0}, kNoticeGrow).setEase(ml::Ease::OutBack);
+    scene().schedule(*this, kNoticeHold, [this] { Close(); });
+}
+
+void GameManager::Close() {
+    if (!videoNotAvailableText) return;
+    scene().tweens().scale(videoNotAvailableText->gameObject(), {0, 0, 0}, kNoticeGrow).setEase(ml::Ease::OutBack);
+}
+
+// ---- Panels ----
+
+void GameManager::OnHintShowPanelClose() {
+    click();
+    OnHintShowPanelDisappear();
+}
+
+void GameManager::OnHintFailPanelClose() {
+    click();
+    OnHintFailPanelDisappear();
+}
+
+void GameManager::OnSkipFailPanelClose() {
+    click();
+    OnSkipFailPanelDisappear();
+}
+
+void GameManager::OnHintShowPanelAppear() {
+    if (HintShowPanel) showModalPanel(*HintShowPanel, kPanelContentDelay);
+}
+
+void GameManager::OnHintShowPanelDisappear() {
+    if (HintShowPanel) hideModalPanel(*HintShowPanel);
+}
+
+void GameManager::OnHintFailPanelAppear() {
+    if (HintFailPanel) showModalPanel(*HintFailPanel, kPanelContentDelay);
+}
+
+void GameManager::OnHintFailPanelDisappear() {
+    if (HintFailPanel) hideModalPanel(*HintFailPanel);
+}
+
+void GameManager::OnSkipFailPanelAppear() {
+    if (SkipFailPanel) showModalPanel(*SkipFailPanel, kPanelContentDelay);
+}
+
+void GameManager::OnSkipFailPanelDisappear() {
+    if (SkipFailPanel) hideModalPanel(*SkipFailPanel);
+}
+
+}  // namespace mindlark
