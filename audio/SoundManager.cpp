@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "audio/SoundClips.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
@@ -92,10 +93,11 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::makeSources() {
-    ml::AudioDevice* device = scene().services().audio;
+    const ml::Services& services = scene().services();
+    ml::AudioDevice* device = services.audio;
     if (!device) return;
-    for (SoundId id : ml::kAllSounds) sources_[static_cast<std::size_t>(id)].emplace(*device, device->makeClip(ml::soundParams(id)));
-    music_.emplace(*device, device->makeClip(ml::musicParams()));
+    for (SoundId id : ml::kAllSounds) sources_[static_cast<std::size_t>(id)].emplace(*device, effectClip(*device, id, services.log));
+    music_.emplace(*device, musicClip(*device, services.log));
     music_->setLoop(true);
     music_->play();
 }
