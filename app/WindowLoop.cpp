@@ -42,7 +42,8 @@ bool isQuit(const SDL_Event& e) {
     return e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
-// Turns SDL events into ml::Input events in target pixels.
+// Turns SDL events into ml::Input events in target pixels. SDL also makes mouse events of touch
+// fingers and touches of mouse clicks; those copies are dropped, or everything would be pressed twice.
 class EventsToInput {
 public:
     explicit EventsToInput(GameApp& app) : app_(app), input_(app.input()) {}
@@ -151,9 +152,6 @@ int finish(GameApp& app, const Options& options, int exitCode, std::ostream& err
 }  // namespace
 
 int runWindow(GameApp& app, const Options& options, std::ostream& err) {
-    // The touch screen's fingers arrive as touches; the mouse copies SDL makes of them would
-    // press everything twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_StartTextInput();
     EventsToInput events(app);
     double last = secondsNow() - ml::kFixedStep;
