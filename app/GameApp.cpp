@@ -16,7 +16,9 @@
 #include "engine/platform/AdsLocal.h"
 #include "engine/platform/Analytics.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/ShareSheetPanel.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderTarget.h"
@@ -48,6 +50,8 @@ struct GameApp::Parts {
     DesktopClock clock;
     std::unique_ptr<DesktopHaptics> haptics;
     std::unique_ptr<DesktopUrlOpener> urls;
+    std::unique_ptr<ml::Screen> screen;
+    std::unique_ptr<ml::ShareSheetPanel> share;
     std::unique_ptr<ml::LocalAdService> ads;
     std::unique_ptr<ml::FileAnalytics> analytics;
     ml::Services services;
@@ -132,6 +136,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     s.localClock = &p->clock;
     s.haptics = p->haptics.get();
     s.urls = p->urls.get();
+    p->screen = std::make_unique<ml::Screen>(&p->log);
+    s.screen = p->screen.get();
+    p->share = std::make_unique<ml::ShareSheetPanel>(p->log, p->urls.get());
+    s.share = p->share.get();
     ml::LocalAdSettings adSettings;
     adSettings.fill = options.adsAvailable;
     p->ads = std::make_unique<ml::LocalAdService>(adSettings, &p->log);
@@ -147,6 +155,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
     scene.setInputHook([&scene] { ml::runInputPhase(scene); });
+    p->share->attach(scene);
     p->ads->attach(scene);
     p->analytics->setClock([&scene] { return scene.time(); });
 
@@ -184,6 +193,11 @@ void GameApp::fitCamera() {
 void GameApp::step(double seconds) {
     fitCamera();
     parts_->scene->step(seconds);
+    // Captures asked for in this frame read it once it is drawn; headless, that is the only draw.
+    if (parts_->screen->wantsFrame()) {
+        render();
+        parts_->screen->frameDrawn([this] { return parts_->target->readPixels(); });
+    }
 }
 
 void GameApp::render() { parts_->drawing->draw(*parts_->scene); }

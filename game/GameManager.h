@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
+#include "game/Sprites.h"
 #include "services/RewardType.h"
 
 namespace ml {
@@ -52,6 +53,8 @@ public:
     std::uint64_t rewardSubscription = 0;
 
     // ---- Gallery and menu: fields ----
+    // Badges of the gallery's entries: not unlocked, unlocked and not completed, completed.
+    Sprite Locked, Underway, Completed;
 
     // ---- State ----
     // Where the firecracker rests and where it flies to; both taken at start, in world space.
@@ -110,6 +113,22 @@ public:
     void OnSkipFailPanelDisappear();
 
     // ---- Gallery and menu: operations ----
+    // Buttons: the game screen's gallery and menu buttons, the panels' close buttons, and every
+    // gallery entry (OnLevel starts the puzzle whose number the pressed entry shows).
+    void OnGallery();
+    void OnGalleryPanelClose();
+    void OnLevel();
+    void OnMenu();
+    void OnMenuPanelClose();
+    // The panels slide in from the left edge and out again; the gallery is rebuilt from the
+    // stored progress each time it slides in.
+    void OnGalleryPanelAppear();
+    void OnGalleryPanelDisappear();
+    void OnGalleryRefresh();
+    void OnMenuPanelAppear();
+    void OnMenuPanelDisappear();
+    void changePosGallery(float newValue);
+    void changePosMenu(float newValue);
 
     // ---- Panels ----
     // The modal panel transition: backdrop fade through changeBlur, content popping in after

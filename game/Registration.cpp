@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "engine/assets/Registry.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
 #include "input/Registration.h"
 #include "puzzles/Registration.h"
@@ -13,7 +14,7 @@ namespace mindlark {
 namespace {
 
 void registerGameManager(ml::Registry& registry) {
-    registry.add<GameManager>("GameManager")
+    auto manager = registry.add<GameManager>("GameManager")
         .field("PuzzleHolder", &GameManager::PuzzleHolder)
         .field("canvas", &GameManager::canvas)
         .field("Panel", &GameManager::Panel)
@@ -44,6 +45,7 @@ void registerGameManager(ml::Registry& registry) {
         .handler("OnNext", &GameManager::OnNext)
         .handler("OnReplay", &GameManager::OnReplay)
         .handler("OnReload", &GameManager::OnReload);
+    registerGallery(registry, manager);
 }
 
 void registerSoundManager(ml::Registry& registry) {

@@ -11,10 +11,17 @@ namespace ml {
 struct TimeOfDay {
     int hour = 0, minute = 0;  // 24-hour clock
 };
+// The local date and time to the second, for names of saved files.
+struct LocalDateTime {
+    int year = 2000, month = 1, day = 1;  // month and day from 1
+    int hour = 0, minute = 0, second = 0;
+};
 class LocalClock {
 public:
     virtual ~LocalClock() = default;
     virtual TimeOfDay now() const = 0;
+    // The computer's local date and time unless a clock says otherwise.
+    virtual LocalDateTime dateTime() const;
 };
 
 enum class HapticPattern { Selection, Success, Failure, MediumImpact };

@@ -12,7 +12,15 @@ namespace ml {
 class FixedClock : public LocalClock {
 public:
     TimeOfDay now() const override { return time; }
+    // Hour and minute come from `time`, so both readings agree; the rest from `date`.
+    LocalDateTime dateTime() const override {
+        LocalDateTime d = date;
+        d.hour = time.hour;
+        d.minute = time.minute;
+        return d;
+    }
     TimeOfDay time{12, 0};
+    LocalDateTime date;
 };
 
 class RecordingHaptics : public Haptics {

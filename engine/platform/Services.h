@@ -17,6 +17,7 @@ class Input;
 class Camera;
 class AudioDevice;
 class Screen;
+class ShareSheet;
 
 struct Services {
     Log* log = nullptr;
@@ -28,6 +29,7 @@ struct Services {
     Haptics* haptics = nullptr;
     UrlOpener* urls = nullptr;
     Screen* screen = nullptr;
+    ShareSheet* share = nullptr;
     AdService* ads = nullptr;
     Analytics* analytics = nullptr;
     FrameRate frameRate;

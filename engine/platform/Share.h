@@ -1,0 +1,29 @@
+// The share sheet: hands one file, with a subject and a text, to whatever the device shares
+// with. The desktop shows ShareSheetPanel; tests record what was shared.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ml {
+
+struct ShareRequest {
+    std::string file;  // a path in the app's data folder
+    std::string subject;
+    std::string text;
+    friend bool operator==(const ShareRequest&, const ShareRequest&) = default;
+};
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual void share(const ShareRequest& request) = 0;
+};
+
+class RecordingShareSheet : public ShareSheet {
+public:
+    void share(const ShareRequest& request) override { shared.push_back(request); }
+    std::vector<ShareRequest> shared;
+};
+
+}  // namespace ml
