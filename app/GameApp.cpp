@@ -204,9 +204,13 @@ void GameApp::render() { parts_->drawing->draw(*parts_->scene); }
 
 void GameApp::present() { parts_->target->present(); }
 
-bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
+ml::RgbaImage GameApp::captureFrame() {
     render();
-    const ml::RgbaImage image = parts_->target->readPixels();
+    return parts_->target->readPixels();
+}
+
+bool GameApp::saveScreenshot(const std::string& path, std::string& error) {
+    const ml::RgbaImage image = captureFrame();
     if (image.empty()) {
         error = "cannot read the frame back for " + path;
         return false;

@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Math.h"
+#include "engine/render/RgbaImage.h"
 
 namespace ml {
 class Input;
@@ -49,6 +50,8 @@ public:
     // Draws the scene into the target (not presented: a window shows it on present()).
     void render();
     void present();
+    // Draws the current frame and reads it back (empty when the target cannot be read).
+    ml::RgbaImage captureFrame();
     // Draws the current frame and saves it as PNG.
     bool saveScreenshot(const std::string& path, std::string& error);
 

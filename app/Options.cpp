@@ -97,6 +97,8 @@ const std::vector<Flag>& flags() {
              o.adsAvailable = v == "ready";
              return std::string();
          }},
+        {"--sheet", "FILE", "render the first frame of every puzzle into one contact sheet PNG, then exit",
+         [](Options& o, std::string_view v) { return setText(o.sheet, v); }},
         {"--help", "", "list every flag and exit", nullptr},
     };
     return table;

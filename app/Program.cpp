@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/ContactSheet.h"
 #include "app/GameApp.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -18,6 +19,7 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
         return *command.exitCode;
     }
     const Options& options = command.options;
+    if (options.sheet) return renderContactSheet(options, err);
 
     // A broken script is found before anything starts.
     std::optional<ParsedScenario> script;
