@@ -4,7 +4,6 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"
-#include "puzzles/DragChooseFamily.h"
 
 namespace mindlark {
 
@@ -84,7 +83,6 @@ void registerDragPuzzles(ml::Registry& registry) {
         type.handler("PointerDownEnter", &DragToTargetPuzzle::PointerDownEnter)
             .handler("PointerUpExit", &DragToTargetPuzzle::PointerUpExit);
     }
-    registerDragChoosePuzzles(registry);
 }
 
 }  // namespace mindlark

@@ -35,7 +35,6 @@ private:
     DragToTargetRow row_;
 };
 
-// Registers the drag-to-target members and, with them, the drag-and-choose members.
 void registerDragPuzzles(ml::Registry& registry);
 
 }  // namespace mindlark
