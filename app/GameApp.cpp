@@ -107,6 +107,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     p->log.openFile((data / "mindlark.log").string());
     p->prefs = ml::Preferences::open(data, p->log);
+    // Each value on disk is reported, so a crash test can check that none is ever lost.
+    p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
+        log->quietLine("written " + std::string(key) + "=" + std::string(value));
+    });
     if (options.startPuzzle) {
         p->prefs->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
         p->prefs->setInt(prefs::unlockedKey(*options.startPuzzle), 1);

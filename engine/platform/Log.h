@@ -54,17 +54,21 @@ public:
         if (file_) std::fclose(file_);
         file_ = std::fopen(path.c_str(), "a");
     }
-    void line(std::string_view text) override {
+    void line(std::string_view text) override { write(text, echo_); }
+    // A line for the file only: bookkeeping that would drown what a person needs to read.
+    void quietLine(std::string_view text) { write(text, false); }
+
+private:
+    void write(std::string_view text, bool echo) {
         RecordingLog::line(text);
         std::lock_guard lock(fileMutex_);
-        if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         if (file_) {
             std::fprintf(file_, "%.*s\n", static_cast<int>(text.size()), text.data());
             std::fflush(file_);
         }
     }
 
-private:
     bool echo_;
     std::mutex fileMutex_;
     std::FILE* file_ = nullptr;
