@@ -26,6 +26,7 @@ constexpr float kFireCrackerFlight = 0.5f;
 constexpr float kFireCrackerRest = 0.3f;
 constexpr double kRateUsDelay = 1;
 constexpr int kRateUsEvery = 3;
+constexpr float kEndingPop = 0.4f;
 
 SoundManager* sound() { return SoundManager::instance; }
 
@@ -138,7 +139,7 @@ void GameManager::placeCurrentPuzzle() {
         if (EndingScreen) {
             EndingScreen->setActive(true);
             EndingScreen->transform.localScale = {0, 0, 1};
-            scene().tweens().scale(*EndingScreen, {1, 1, 1}, 0.4f).setEase(ml::Ease::OutBack);
+            scene().tweens().scale(*EndingScreen, {1, 1, 1}, kEndingPop).setEase(ml::Ease::OutBack);
         }
         return;
     }
