@@ -1,12 +1,10 @@
 #include "puzzles/ChoiceFamily.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "puzzles/AnswerText.h"
 
@@ -20,17 +18,15 @@ const char* const kCounterStart = "7";
 constexpr double kFindAllDelay = 0.5;
 constexpr double kFindOneDelay = 0.3;
 
-void tell(const PuzzleFrame& frame, const std::string& problem) {
-    frame.scene().services().logLine("Puzzle" + std::to_string(frame.row().number) + "Controller on \"" +
-                                     frame.gameObject().path() + "\": " + problem);
-}
-
 // A colour as 8-bit channels the way the grid compares them: clamped, scaled, truncated.
 struct Channels8 {
     int r, g, b, a;
     friend bool operator==(Channels8, Channels8) = default;
 };
-int channel8(float c) { return static_cast<int>(std::clamp(c, 0.0f, 1.0f) * 255.0f); }
+int channel8(float c) {
+    if (!(c > 0)) return 0;  // NaN too
+    return c >= 1 ? 255 : static_cast<int>(c * 255.0f);
+}
 Channels8 channels8(ml::Color c) { return {channel8(c.r), channel8(c.g), channel8(c.b), channel8(c.a)}; }
 
 void hideCounter(ml::Text& text) {
@@ -40,30 +36,6 @@ void hideCounter(ml::Text& text) {
 
 }  // namespace
 
-void tintOptionText(ml::GameObject& option, ml::Color colour) {
-    ml::Text* text = option.getComponent<ml::Text>();
-    if (!text) text = option.getComponentInChildren<ml::Text>(true);
-    if (text) text->color = colour;
-}
-
-void judgePressedOption(PuzzleFrame& frame, ml::GameObject* option, const std::optional<ml::Color>& rightTextColour) {
-    if (!option) {
-        tell(frame, "an option was pressed but the UI holds no selection");
-        return;
-    }
-    const Properties* props = option->getComponent<Properties>();
-    if (!props) {
-        tell(frame, "the option \"" + option->name + "\" has no Properties to say whether it is right");
-        return;
-    }
-    if (props->NeedsToBeSelected) {
-        if (rightTextColour) tintOptionText(*option, *rightTextColour);
-        frame.rightAnswer(option);
-    } else {
-        frame.wrongAnswer(option);
-    }
-}
-
 ChoicePuzzle::ChoicePuzzle(const ChoiceRow& row)
     : DragFrame(row.frame, DragRow{.runs = row.choosing == Choosing::TapCounter, .grabOffset = true}),
       choosing_(row.choosing),
@@ -71,7 +43,7 @@ ChoicePuzzle::ChoicePuzzle(const ChoiceRow& row)
 
 ml::GameObject* ChoicePuzzle::pressed() {
     ml::GameObject* option = ml::currentSelection(scene());
-    if (!option) tell(*this, "a control was pressed but the UI holds no selection");
+    if (!option) complain("a control was pressed but the UI holds no selection");
     return option;
 }
 
@@ -80,7 +52,7 @@ ml::GameObject* ChoicePuzzle::pressed() {
 void ChoicePuzzle::SelectOption() {
     switch (choosing_) {
         case Choosing::OneRight:
-            judgePressedOption(*this, ml::currentSelection(scene()), rightTextColour_);
+            judgePressedOption(rightTextColour_);
             return;
         case Choosing::InOrder:
             if (ml::GameObject* option = pressed()) pressInOrder(*option);
@@ -91,7 +63,7 @@ void ChoicePuzzle::SelectOption() {
             return;
         case Choosing::Grid:
         case Choosing::TapCounter:
-            tell(*this, "SelectOption is not one of this puzzle's controls");
+            complain("SelectOption is not one of this puzzle's controls");
             return;
     }
 }
@@ -104,7 +76,7 @@ void ChoicePuzzle::pressInOrder(ml::GameObject& option) {
 
 void ChoicePuzzle::CheckArrangement(Properties* properties) {
     if (!properties) {
-        tell(*this, "CheckArrangement has no Properties holding the expected order");
+        complain("CheckArrangement has no Properties holding the expected order");
         return;
     }
     if (order == properties->StringValue) {
@@ -124,7 +96,7 @@ void ChoicePuzzle::find(ml::GameObject& option) {
         if (props && props->Reference)
             props->Reference->setActive(false);
         else
-            tell(*this, "the hidden object \"" + option.name + "\" names no marker in its Properties.Reference");
+            complain("the hidden object \"" + option.name + "\" names no marker in its Properties.Reference");
         if (auto* button = option.getComponent<ml::Button>()) button->interactable = false;
     }
     if (auto* image = option.getComponent<ml::Image>()) image->color = kWhite;
@@ -148,7 +120,7 @@ void ChoicePuzzle::BoxSelect() {
     play(&SoundManager::CallBackForSelect);
     auto* image = cell->getComponent<ml::Image>();
     if (!image) {
-        tell(*this, "the cell \"" + cell->name + "\" has no image to colour");
+        complain("the cell \"" + cell->name + "\" has no image to colour");
         return;
     }
     const Channels8 now = channels8(image->color);
@@ -158,7 +130,7 @@ void ChoicePuzzle::BoxSelect() {
 
 void ChoicePuzzle::CheckBoxes(ml::GameObject* BoxesParent) {
     if (!BoxesParent) {
-        tell(*this, "CheckBoxes was given no parent of the cells");
+        complain("CheckBoxes was given no parent of the cells");
         return;
     }
     bool allMatch = true;
@@ -166,7 +138,7 @@ void ChoicePuzzle::CheckBoxes(ml::GameObject* BoxesParent) {
         const auto* image = cell->getComponent<ml::Image>();
         const auto* props = cell->getComponent<Properties>();
         if (!image || !props) {
-            tell(*this, "the cell \"" + cell->name + "\" needs both an image and Properties");
+            complain("the cell \"" + cell->name + "\" needs both an image and Properties");
             allMatch = false;
             continue;
         }
@@ -189,7 +161,7 @@ void ChoicePuzzle::TapOption(ml::Text* text) {
     }
     const auto n = parseWholeNumber(text->text);
     if (!n) {
-        tell(*this, "the counter \"" + text->gameObject().name + "\" shows \"" + text->text + "\", which is not a number");
+        complain("the counter \"" + text->gameObject().name + "\" shows \"" + text->text + "\", which is not a number");
         return;
     }
     text->text = std::to_string(static_cast<std::int64_t>(*n) - 1);
@@ -201,7 +173,7 @@ void ChoicePuzzle::CheckTap(ml::Text* text) {
     const auto n = parseWholeNumber(text->text);
     const Properties* props = text->gameObject().getComponent<Properties>();
     if (!n || !props) {
-        tell(*this, "the counter \"" + text->gameObject().name + "\" needs a number and Properties holding the count");
+        complain("the counter \"" + text->gameObject().name + "\" needs a number and Properties holding the count");
         return;
     }
     if (*n == props->IntegerValue)

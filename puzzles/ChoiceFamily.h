@@ -31,13 +31,6 @@ struct ChoiceRow {
     std::optional<ml::Color> rightTextColour;  // a right option's text turns this colour
 };
 
-// The single-choice judgement shared with the drag-and-choose puzzles: the pressed option's
-// Properties say whether it is the right one; the tick or the cross appears on it.
-void judgePressedOption(PuzzleFrame& frame, ml::GameObject* option, const std::optional<ml::Color>& rightTextColour);
-
-// Sets the colour of an option's text: its own text widget, else the first one under it.
-void tintOptionText(ml::GameObject& option, ml::Color colour);
-
 class ChoicePuzzle : public DragFrame {
 public:
     explicit ChoicePuzzle(const ChoiceRow& row);

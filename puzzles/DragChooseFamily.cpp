@@ -8,7 +8,6 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
-#include "puzzles/ChoiceFamily.h"
 
 namespace mindlark {
 
@@ -25,11 +24,11 @@ std::size_t partsOf(const std::string& list) { return static_cast<std::size_t>(s
 // ---- Options ----
 
 void DragChoosePuzzle::SelectOption() {
-    ml::GameObject* option = ml::currentSelection(scene());
     if (row_.answering == Answering::PressedOption) {
-        judgePressedOption(*this, option, row_.rightTextColour);
+        judgePressedOption(row_.rightTextColour);
         return;
     }
+    ml::GameObject* option = ml::currentSelection(scene());
     if (!option) {
         complain("an option was pressed but the UI holds no selection");
         return;

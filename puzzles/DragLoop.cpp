@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Services.h"
+#include "engine/ui/UiInput.h"
 
 namespace mindlark {
 
@@ -13,6 +14,31 @@ constexpr float kGlideSeconds = 0.2f;
 
 void play(SoundCue cue) {
     if (SoundManager* sound = SoundManager::instance; sound && cue) (sound->*cue)();
+}
+
+void tintOptionText(ml::GameObject& option, ml::Color colour) {
+    ml::Text* text = option.getComponent<ml::Text>();
+    if (!text) text = option.getComponentInChildren<ml::Text>(true);
+    if (text) text->color = colour;
+}
+
+void DragFrame::judgePressedOption(const std::optional<ml::Color>& rightTextColour) {
+    ml::GameObject* option = ml::currentSelection(scene());
+    if (!option) {
+        complain("an option was pressed but the UI holds no selection");
+        return;
+    }
+    const Properties* props = option->getComponent<Properties>();
+    if (!props) {
+        complain("the option \"" + option->name + "\" has no Properties to say whether it is right");
+        return;
+    }
+    if (props->NeedsToBeSelected) {
+        if (rightTextColour) tintOptionText(*option, *rightTextColour);
+        rightAnswer(option);
+    } else {
+        wrongAnswer(option);
+    }
 }
 
 void DragFrame::update() {

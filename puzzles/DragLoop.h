@@ -1,8 +1,11 @@
-// The one-finger drag loop that the dragging puzzles share: a touch that lands on an object with
-// Properties picks it up, the finger carries it in the plane of the canvas, and lifting the finger
-// hands it to the member's release rule. A frame with more or fewer than one finger is ignored,
-// so a second finger freezes whatever is held.
+// What the choosing and dragging puzzles share beyond the frame. First the one-finger drag loop:
+// a touch that lands on an object with Properties picks it up, the finger carries it in the plane
+// of the canvas, and lifting the finger hands it to the member's release rule. A frame with more
+// or fewer than one finger is ignored, so a second finger freezes whatever is held. Then the
+// judging of a pressed option that is either the right one or not.
 #pragma once
+
+#include <optional>
 
 #include "audio/SoundManager.h"
 #include "engine/core/Math.h"
@@ -14,6 +17,9 @@ namespace mindlark {
 // One event of the sound manager, or none.
 using SoundCue = void (SoundManager::*)();
 void play(SoundCue cue);
+
+// Sets the colour of an option's text: its own text widget, else the first one under it.
+void tintOptionText(ml::GameObject& option, ml::Color colour);
 
 struct DragRow {
     bool runs = true;         // the member has a drag loop at all
@@ -50,6 +56,10 @@ protected:
     // What lifting the finger does with the held object; by default it stays where it was
     // dropped. SnappedElement is cleared after this returns.
     virtual void release(ml::GameObject& held, Properties& props, ml::Vec2 pixel);
+
+    // The pressed option (the UI's current selection) is right when its Properties say so; the
+    // tick or the cross appears on it, and a right option's text may turn a colour.
+    void judgePressedOption(const std::optional<ml::Color>& rightTextColour);
 
     // The object whose collider lies under a target pixel, seen through the main camera.
     ml::GameObject* objectUnder(ml::Vec2 pixel);
