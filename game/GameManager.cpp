@@ -215,8 +215,8 @@ void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
     scene()
         .tweens()
         .value(gameObject(), 0.01f, kBackdropOpacity, kBackdropFade)
-        .onUpdate([self = ml::Ref<GameManager>(this)](float v) {
-            if (self) self->changeBlur(v);
+        .onUpdate([self = ml::Ref<GameManager>(this), target = ml::Ref<ml::GameObject>(&panel)](float v) {
+            if (self && target) self->changeBlur(*target, v);
         });
     if (ml::GameObject* content = panel.child(0))
         scene().tweens().scale(*content, {1, 1, 1}, kContentPop).setDelay(contentDelay).setEase(ml::Ease::OutBack);
@@ -227,20 +227,18 @@ void GameManager::hideModalPanel(ml::GameObject& panel) {
         .tweens()
         .value(gameObject(), kBackdropOpacity, 0, kBackdropFade)
         .setDelay(kBackdropFade)
-        .onUpdate([self = ml::Ref<GameManager>(this)](float v) {
-            if (self) self->changeBlur(v);
+        .onUpdate([self = ml::Ref<GameManager>(this), target = ml::Ref<ml::GameObject>(&panel)](float v) {
+            if (self && target) self->changeBlur(*target, v);
         });
     if (ml::GameObject* content = panel.child(0))
         scene().tweens().scale(*content, {0, 0, 0}, kContentPop).setEase(ml::Ease::Linear);
 }
 
-void GameManager::changeBlur(float newValue) {
-    for (ml::GameObject* panel : {Panel.get(), SkipFailPanel.get(), HintShowPanel.get(), HintFailPanel.get()}) {
-        if (!panel || !panel->activeSelf()) continue;
-        if (auto* backdrop = panel->getComponent<ml::Image>()) backdrop->color = {1, 1, 1, newValue};
-        if (newValue == 0) panel->setActive(false);
-        return;
-    }
+// Each fade knows its own panel: two panels can be open at once (a puzzle solved just after the
+// hint panel opened), and closing one must not put away the other and leave its backdrop behind.
+void GameManager::changeBlur(ml::GameObject& panel, float newValue) {
+    if (auto* backdrop = panel.getComponent<ml::Image>()) backdrop->color = {1, 1, 1, newValue};
+    if (newValue == 0) panel.setActive(false);
 }
 
 void GameManager::OnCompletionPanelAppear() {

@@ -135,7 +135,7 @@ public:
     // `contentDelay` (3.2 s for the completion panel, 0.4 s for the others).
     void showModalPanel(ml::GameObject& panel, float contentDelay);
     void hideModalPanel(ml::GameObject& panel);
-    void changeBlur(float newValue);
+    void changeBlur(ml::GameObject& panel, float newValue);
     void OnCompletionPanelAppear();
     void OnCompletionPanelDisappear();
     void gobackfirecracker();
