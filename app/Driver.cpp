@@ -42,6 +42,32 @@ void Driver::drag(ml::Vec2 from, ml::Vec2 to, double seconds) {
     step();
 }
 
+void Driver::twoFingerDrag(ml::Vec2 fromA, ml::Vec2 toA, ml::Vec2 fromB, ml::Vec2 toB, double seconds) {
+    const long long frames = std::max<long long>(kMinDragFrames, std::llround(seconds / ml::kFixedStep));
+    const std::int64_t a = newFinger(), b = newFinger();
+    ml::Input& input = app_.input();
+    input.fingerDown(a, app_.logicalToPixels(fromA));
+    input.fingerDown(b, app_.logicalToPixels(fromB));
+    step();
+    const auto along = [](ml::Vec2 from, ml::Vec2 to, float t) {
+        return ml::Vec2{std::lerp(from.x, to.x, t), std::lerp(from.y, to.y, t)};
+    };
+    for (long long i = 1; i <= frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(frames);
+        input.fingerMove(a, app_.logicalToPixels(along(fromA, toA, t)));
+        input.fingerMove(b, app_.logicalToPixels(along(fromB, toB, t)));
+        step();
+    }
+    input.fingerUp(a, app_.logicalToPixels(toA));
+    input.fingerUp(b, app_.logicalToPixels(toB));
+    step();
+}
+
+void Driver::wheel(float notches) {
+    app_.input().wheel(notches);
+    step();
+}
+
 void Driver::type(std::string text) {
     app_.input().textTyped(std::move(text));
     step();

@@ -30,6 +30,10 @@ public:
     // Positions in logical units, top-left origin.
     void tap(ml::Vec2 at);
     void drag(ml::Vec2 from, ml::Vec2 to, double seconds);
+    // Two fingers land together, each moves straight to its end over `seconds`, both lift.
+    void twoFingerDrag(ml::Vec2 fromA, ml::Vec2 toA, ml::Vec2 fromB, ml::Vec2 toB, double seconds);
+    // Mouse wheel notches (positive: content moves away from the user).
+    void wheel(float notches);
     void type(std::string text);
     void key(ml::Input::Key key);
 

@@ -15,7 +15,7 @@ using Apply = std::function<std::string(Options&, std::string_view value)>;
 struct Flag {
     std::string_view name;
     std::string_view valueName;  // empty: the flag takes no value
-    std::string_view help;
+    std::string help;
     Apply apply;
 };
 
@@ -99,6 +99,24 @@ const std::vector<Flag>& flags() {
          }},
         {"--sheet", "FILE", "render the first frame of every puzzle into one contact sheet PNG, then exit",
          [](Options& o, std::string_view v) { return setText(o.sheet, v); }},
+        {"--monkey", "SEED", "random play from SEED (always headless), checking the game after every event; exit 0 when every check held",
+         [](Options& o, std::string_view v) {
+             std::uint64_t seed = 0;
+             const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+             if (ec != std::errc() || ptr != v.data() + v.size())
+                 return "needs a whole number 0 or more as its seed, not \"" + std::string(v) + "\"";
+             o.monkeySeed = seed;
+             o.headless = true;
+             return std::string();
+         }},
+        {"--events", "N", "how many events the monkey plays (default " + std::to_string(kDefaultMonkeyEvents) + ")",
+         [](Options& o, std::string_view v) {
+             long long n = 0;
+             if (!parseCount(v, n) || n < 1)
+                 return "needs a whole number of events, 1 or more, not \"" + std::string(v) + "\"";
+             o.monkeyEvents = n;
+             return std::string();
+         }},
         {"--help", "", "list every flag and exit", nullptr},
     };
     return table;
@@ -166,6 +184,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
         if (auto error = flag->apply(result.options, value); !error.empty())
             return fail(std::string(flag->name) + " " + error);
     }
+    const Options& o = result.options;
+    if (o.monkeyEvents && !o.monkeySeed) return fail("--events needs --monkey SEED");
+    if (o.monkeySeed && o.script) return fail("--monkey and --script cannot be played together");
     return result;
 }
 

@@ -3,12 +3,15 @@
 // there to add a flag.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace mindlark {
+
+inline constexpr long long kDefaultMonkeyEvents = 10000;
 
 struct PixelExtent {
     int width = 0, height = 0;
@@ -25,6 +28,8 @@ struct Options {
     bool adsAvailable = true;  // false: the advert network has nothing to serve
     std::optional<int> startPuzzle;
     std::optional<std::string> sheet;  // render every puzzle's first frame into one PNG  // make this the current puzzle, unlocked, before the game starts
+    std::optional<std::uint64_t> monkeySeed;  // random play from this seed instead of a script
+    std::optional<long long> monkeyEvents;    // how many random events; needs monkeySeed
 };
 
 struct CommandLine {

@@ -5,6 +5,7 @@
 #include "app/ContactSheet.h"
 #include "app/GameApp.h"
 #include "app/HeadlessRunner.h"
+#include "app/Monkey.h"
 #include "app/Options.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
@@ -37,6 +38,8 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
         err << "mindlark: " << error << "\n";
         return kExitBadInput;
     }
+    if (options.monkeySeed)
+        return runMonkey(*app, *options.monkeySeed, options.monkeyEvents.value_or(kDefaultMonkeyEvents), out, err);
     const Scenario* scenario = script ? &script->scenario : nullptr;
     if (options.headless) return runHeadless(*app, scenario, options, err);
     if (scenario) return playScenarioInWindow(*app, *scenario, options, err);
