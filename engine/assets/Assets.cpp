@@ -58,7 +58,7 @@ bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
     const std::string typeName = v["type"].get<std::string>();
     const TypeInfo* type = ctx.assets.registry().type(typeName);
     if (!type) return ctx.fail(where(n), "unknown component type \"" + typeName + "\"");
-    TemplateNode::ComponentSpec spec{type, {}};
+    TemplateNode::ComponentEntry entry{type, {}};
     for (auto& [key, value] : v.items()) {
         if (key == "type") continue;
         const FieldInfo* f = type->field(key);
@@ -66,9 +66,9 @@ bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
         std::vector<std::string> paths;
         if (auto e = f->check(value, paths, ctx.assets); !e.empty()) return ctx.fail(where(n), typeName + "." + key + " " + e);
         for (auto& p : paths) ctx.refs.emplace_back(p, where(n) + typeName + "." + key);
-        spec.fields.emplace_back(f, value);
+        entry.fields.emplace_back(f, value);
     }
-    n.components.push_back(std::move(spec));
+    n.components.push_back(std::move(entry));
     return true;
 }
 
@@ -159,23 +159,23 @@ public:
 };
 
 GameObject& build(const TemplateNode& n, GameObject& parent, MapResolver& map,
-                  std::vector<std::pair<Component*, const TemplateNode::ComponentSpec*>>& made) {
+                  std::vector<std::pair<Component*, const TemplateNode::ComponentEntry*>>& made) {
     GameObject& o = parent.createChild(n.name);
     o.transform = n.transform;
     if (n.rect) o.addRect() = *n.rect;
     o.setActive(n.active);
     map.byPath.emplace(n.path, &o);
-    for (auto& spec : n.components) {
-        auto c = spec.type->make();
-        c->setTypeName(spec.type->name);
-        made.emplace_back(&o.addComponent(std::move(c)), &spec);
+    for (auto& entry : n.components) {
+        auto c = entry.type->make();
+        c->setTypeName(entry.type->name);
+        made.emplace_back(&o.addComponent(std::move(c)), &entry);
     }
     for (auto& ch : n.children) build(ch, o, map, made);
     return o;
 }
 
-std::string nodeWhere(const TemplateNode::ComponentSpec& spec, const FieldInfo& f, GameObject& o) {
-    return "object \"" + o.path() + "\": " + spec.type->name + "." + f.name + " ";
+std::string nodeWhere(const TemplateNode::ComponentEntry& entry, const FieldInfo& f, GameObject& o) {
+    return "object \"" + o.path() + "\": " + entry.type->name + "." + f.name + " ";
 }
 
 }  // namespace
@@ -285,13 +285,13 @@ GameObject* Assets::instantiate(const Template& t, GameObject& parent) {
 GameObject* Assets::instantiate(const Template& t, GameObject& parent, std::string& error) {
     Scene& scene = parent.scene();
     MapResolver map;
-    std::vector<std::pair<Component*, const TemplateNode::ComponentSpec*>> made;
+    std::vector<std::pair<Component*, const TemplateNode::ComponentEntry*>> made;
     scene.beginActivationBatch();
     GameObject& root = build(t.root, parent, map, made);
-    for (auto& [component, spec] : made)
-        for (auto& [field, value] : spec->fields)
+    for (auto& [component, entry] : made)
+        for (auto& [field, value] : entry->fields)
             if (auto e = field->apply(*component, value, map, *this); !e.empty()) {
-                error = t.file + ": " + nodeWhere(*spec, *field, component->gameObject()) + e;
+                error = t.file + ": " + nodeWhere(*entry, *field, component->gameObject()) + e;
                 scene.destroy(root);
                 scene.endActivationBatch(parent);
                 return nullptr;

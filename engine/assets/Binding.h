@@ -24,12 +24,12 @@ struct Binding {
 using Bindings = std::vector<Binding>;
 
 namespace detail {
-struct BindingSpec {
+struct BindingNames {
     std::string target, component, handler, arg;
     bool hasArg = false;
 };
 // Reads either form; returns an error message or empty.
-std::string parseBinding(const nlohmann::json& v, BindingSpec& out);
+std::string parseBinding(const nlohmann::json& v, BindingNames& out);
 
 template <>
 struct FieldCodec<Binding> {

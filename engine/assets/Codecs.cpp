@@ -102,7 +102,7 @@ std::string FieldCodec<Prefab>::apply(Prefab& f, const nlohmann::json& v, const 
     return error;
 }
 
-std::string parseBinding(const nlohmann::json& v, BindingSpec& out) {
+std::string parseBinding(const nlohmann::json& v, BindingNames& out) {
     if (v.is_object()) {
         for (auto& [k, val] : v.items())
             if (k != "target" && k != "component" && k != "handler" && k != "arg") return "has an unknown key \"" + k + "\"";
@@ -135,35 +135,35 @@ std::string parseBinding(const nlohmann::json& v, BindingSpec& out) {
 }
 
 std::string FieldCodec<Binding>::check(const nlohmann::json& v, std::vector<std::string>& paths, Assets& a) {
-    BindingSpec spec;
-    if (auto e = parseBinding(v, spec); !e.empty()) return e;
-    const TypeInfo* type = a.registry().type(spec.component);
-    if (!type) return "names an unknown component type \"" + spec.component + "\"";
-    const HandlerInfo* h = type->handler(spec.handler);
-    if (!h) return "names an unknown handler \"" + spec.handler + "\" of " + spec.component;
+    BindingNames names;
+    if (auto e = parseBinding(v, names); !e.empty()) return e;
+    const TypeInfo* type = a.registry().type(names.component);
+    if (!type) return "names an unknown component type \"" + names.component + "\"";
+    const HandlerInfo* h = type->handler(names.handler);
+    if (!h) return "names an unknown handler \"" + names.handler + "\" of " + names.component;
     const bool wantsArg = h->arg.kind != HandlerArg::Kind::None;
-    if (wantsArg && !spec.hasArg) return spec.component + "." + spec.handler + " needs an argument (" + h->arg.typeName + ")";
-    if (!wantsArg && spec.hasArg) return spec.component + "." + spec.handler + " takes no argument";
-    if (auto e = checkPath(nlohmann::json(spec.target), paths); !e.empty()) return e;
+    if (wantsArg && !names.hasArg) return names.component + "." + names.handler + " needs an argument (" + h->arg.typeName + ")";
+    if (!wantsArg && names.hasArg) return names.component + "." + names.handler + " takes no argument";
+    if (auto e = checkPath(nlohmann::json(names.target), paths); !e.empty()) return e;
     if (wantsArg)
-        if (auto e = checkPath(nlohmann::json(spec.arg), paths); !e.empty()) return e;
+        if (auto e = checkPath(nlohmann::json(names.arg), paths); !e.empty()) return e;
     return "";
 }
 
 std::string FieldCodec<Binding>::apply(Binding& f, const nlohmann::json& v, const RefResolver& r, Assets& a) {
-    BindingSpec spec;
-    parseBinding(v, spec);
-    f.type = a.registry().type(spec.component);
-    f.handler = f.type ? f.type->handler(spec.handler) : nullptr;
-    f.target = r.object(spec.target);
+    BindingNames names;
+    parseBinding(v, names);
+    f.type = a.registry().type(names.component);
+    f.handler = f.type ? f.type->handler(names.handler) : nullptr;
+    f.target = r.object(names.target);
     if (!f.target || !f.type || !f.handler) return "cannot be resolved";
     if (!f.type->find(*f.target))
-        return "binds " + spec.component + "." + spec.handler + " on \"" + spec.target + "\", which has no " + spec.component;
+        return "binds " + names.component + "." + names.handler + " on \"" + names.target + "\", which has no " + names.component;
     if (f.handler->arg.kind != HandlerArg::Kind::None) {
-        f.argObject = r.object(spec.arg);
-        if (!f.argObject) return "has an argument \"" + spec.arg + "\" that cannot be found";
+        f.argObject = r.object(names.arg);
+        if (!f.argObject) return "has an argument \"" + names.arg + "\" that cannot be found";
         if (f.handler->arg.kind == HandlerArg::Kind::Component && !f.handler->arg.fetch(*f.argObject))
-            return "has an argument \"" + spec.arg + "\" with no " + f.handler->arg.typeName;
+            return "has an argument \"" + names.arg + "\" with no " + f.handler->arg.typeName;
     }
     return {};
 }

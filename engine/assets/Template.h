@@ -22,11 +22,11 @@ struct TemplateNode {
     bool active = true;
     Transform transform;
     std::optional<RectTransform> rect;
-    struct ComponentSpec {
+    struct ComponentEntry {
         const TypeInfo* type = nullptr;
         std::vector<std::pair<const FieldInfo*, nlohmann::json>> fields;
     };
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
     std::vector<TemplateNode> children;
 };
 
