@@ -50,14 +50,18 @@ void DragChoosePuzzle::select(ml::GameObject& option) {
 }
 
 void DragChoosePuzzle::toggle(ml::GameObject& option) {
+    // The chosen ones also stand out by size, so the choice never rests on red against green.
+    constexpr float kChosenScale = 1.15f;
     if (selected(option)) {
         play(&SoundManager::CallBackForDeSelect);
         std::erase_if(AllSelectedObjects, [&](const auto& o) { return o == &option; });
         tintOptionText(option, kRed);
+        scene().tweens().scale(option, {1, 1, 1}, 0.15f);
     } else {
         play(&SoundManager::CallBackForSelect);
         AllSelectedObjects.emplace_back(&option);
         tintOptionText(option, kGreen);
+        scene().tweens().scale(option, {kChosenScale, kChosenScale, 1}, 0.15f);
     }
 }
 
