@@ -13,23 +13,12 @@
 #include <vector>
 
 #include "engine/storage/DataFolder.h"
+#include "tests/engine/ScratchFolder.h"
 
 using namespace ml;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::path(testing::TempDir()) / "data-folder-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 unsigned modeOf(const fs::path& path) {
     struct stat info {};
@@ -116,8 +105,8 @@ TEST(DataFolder, EnsurePrivateFolderCreatesParentsAndTakesAwayOthersAccess) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder temp;
-        const fs::path folder = temp.path / "a" / "b" / "mindlark";
+        test::ScratchFolder temp;
+        const fs::path folder = temp.path() / "a" / "b" / "mindlark";
         if (c.existing) {
             fs::create_directories(folder);
             fs::permissions(folder, *c.existing);
@@ -132,19 +121,19 @@ TEST(DataFolder, EnsurePrivateFolderCreatesParentsAndTakesAwayOthersAccess) {
 }
 
 TEST(DataFolder, EnsurePrivateFolderNamesWhatIsInTheWay) {
-    TempFolder temp;
-    std::ofstream(temp.path / "file") << "x";
-    for (const fs::path& folder : {temp.path / "file", temp.path / "file" / "below"}) {
+    test::ScratchFolder temp;
+    std::ofstream(temp.path() / "file") << "x";
+    for (const fs::path& folder : {temp.path() / "file", temp.path() / "file" / "below"}) {
         SCOPED_TRACE(folder.string());
         std::string error;
         EXPECT_FALSE(ensurePrivateFolder(folder, error));
-        EXPECT_NE(error.find((temp.path / "file").string()), std::string::npos) << error;
+        EXPECT_NE(error.find((temp.path() / "file").string()), std::string::npos) << error;
     }
 }
 
 TEST(DataFolder, WriteFilePrivatelyReplacesTheWholeFileWithMode0600) {
-    TempFolder temp;
-    const fs::path file = temp.path / "screenshot.png";
+    test::ScratchFolder temp;
+    const fs::path file = temp.path() / "screenshot.png";
     std::string error;
     ASSERT_TRUE(writeFilePrivately(file, bytesOf(std::string("long first version\0with a nul", 29)), error))
         << error;
@@ -154,11 +143,11 @@ TEST(DataFolder, WriteFilePrivatelyReplacesTheWholeFileWithMode0600) {
     ASSERT_TRUE(writeFilePrivately(file, bytesOf("short"), error)) << error;
     EXPECT_EQ(readFile(file), "short");
     EXPECT_EQ(modeOf(file), 0600u);
-    ASSERT_TRUE(writeFilePrivately(temp.path / "empty.png", {}, error)) << error;
-    EXPECT_EQ(readFile(temp.path / "empty.png"), "");
+    ASSERT_TRUE(writeFilePrivately(temp.path() / "empty.png", {}, error)) << error;
+    EXPECT_EQ(readFile(temp.path() / "empty.png"), "");
 
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(temp.path))
+    for (const auto& entry : fs::directory_iterator(temp.path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"empty.png", "screenshot.png"}))
@@ -166,16 +155,16 @@ TEST(DataFolder, WriteFilePrivatelyReplacesTheWholeFileWithMode0600) {
 }
 
 TEST(DataFolder, WriteFilePrivatelyFailsCleanlyAndSaysWhere) {
-    TempFolder temp;
-    fs::create_directory(temp.path / "taken.png");
-    const std::vector<fs::path> targets = {temp.path / "taken.png", temp.path / "missing" / "shot.png"};
+    test::ScratchFolder temp;
+    fs::create_directory(temp.path() / "taken.png");
+    const std::vector<fs::path> targets = {temp.path() / "taken.png", temp.path() / "missing" / "shot.png"};
     for (const auto& target : targets) {
         SCOPED_TRACE(target.string());
         std::string error;
         EXPECT_FALSE(writeFilePrivately(target, bytesOf("png"), error));
         EXPECT_NE(error.find(target.string()), std::string::npos) << error;
     }
-    EXPECT_TRUE(fs::is_empty(temp.path / "taken.png"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1)
+    EXPECT_TRUE(fs::is_empty(temp.path() / "taken.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1)
         << "a temporary file was left behind";
 }

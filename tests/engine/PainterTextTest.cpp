@@ -1,9 +1,8 @@
-#include <unistd.h>
-
 #include <filesystem>
 #include <vector>
 
 #include "PainterTestFixture.h"
+#include "tests/engine/ScratchFolder.h"
 
 namespace ml::test {
 namespace {
@@ -239,12 +238,6 @@ TEST_F(PainterText, EmojiSequencesBecomeOneSprite) {
 // Fonts in a folder of our own: just DejaVu Sans, or nothing at all.
 class PainterMissingFonts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / ("fonts-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     int inkOf(Fonts& fonts, FontFace face, const char* text, bool emoji = false) {
         std::string error;
         auto target = RenderTarget::offscreen(360, 640, error);
@@ -261,7 +254,7 @@ protected:
         return ink;
     }
 
-    std::filesystem::path dir;
+    test::ScratchFolder dir;
     RecordingLog log;
 };
 
@@ -270,7 +263,7 @@ TEST_F(PainterMissingFonts, FallBackToWhatIsThereAndSaySoOnce) {
     const std::filesystem::path dejavu = system.file(FontFace::Symbols, false);
     ASSERT_FALSE(dejavu.empty());
     std::filesystem::copy_file(dejavu, dir / "DejaVuSans.ttf");
-    Fonts fonts(log, {dir});
+    Fonts fonts(log, {dir.path()});
     EXPECT_GT(inkOf(fonts, FontFace::Main, "Hello"), 100);
     EXPECT_GT(inkOf(fonts, FontFace::Main, "Hello again"), 100);
     EXPECT_EQ(fonts.file(FontFace::Main), dir / "DejaVuSans.ttf");

@@ -22,6 +22,7 @@
 #include "engine/platform/Log.h"
 #include "engine/storage/MoveAside.h"
 #include "engine/storage/Preferences.h"
+#include "tests/engine/ScratchFolder.h"
 
 using namespace ml;
 namespace fs = std::filesystem;
@@ -30,22 +31,6 @@ namespace {
 
 constexpr const char* kStoreName = "prefs.sqlite3";
 const std::regex kMovedAsideName(R"(prefs\.sqlite3\.corrupt-\d{8}-\d{6}(-wal)?)");
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::path(testing::TempDir()) / "prefs-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        // Tests leave folders read-only; give them back before removing them.
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(path, ec))
-            if (entry.is_directory(ec))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -102,8 +87,8 @@ std::string inChildProcess(const std::function<std::string()>& body) {
 }
 
 struct PreferencesTest : ::testing::Test {
-    TempFolder temp;
-    fs::path folder = temp.path;
+    test::ScratchFolder temp;
+    fs::path folder = temp.path();
     fs::path store = folder / kStoreName;
     RecordingLog log;
 };
@@ -271,8 +256,8 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder caseTemp;
-        const fs::path file = caseTemp.path / kStoreName;
+        test::ScratchFolder caseTemp;
+        const fs::path file = caseTemp.path() / kStoreName;
         c.damage(file);
         const bool wasFolder = fs::is_directory(file);
         const bool hadWal = fs::exists(file.string() + "-wal");
@@ -280,12 +265,12 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
         const std::string before = wasFolder ? "" : readFile(file);
 
         RecordingLog caseLog;
-        auto prefs = Preferences::open(caseTemp.path, caseLog);
+        auto prefs = Preferences::open(caseTemp.path(), caseLog);
         EXPECT_TRUE(prefs->savesToDisk());
         EXPECT_EQ(prefs->getString("Key1", "absent"), "absent");
         prefs->setInt("PuzzleNumber", 9);
 
-        const auto moved = movedAsideNames(caseTemp.path);
+        const auto moved = movedAsideNames(caseTemp.path());
         if (!c.movedAside) {
             EXPECT_TRUE(caseLog.lines().empty());
             EXPECT_TRUE(moved.empty());
@@ -295,25 +280,25 @@ TEST_F(PreferencesTest, DamagedStoreIsMovedAsideAndReplacedByAnEmptyOne) {
         EXPECT_TRUE(caseLog.contains(file.string()));
         ASSERT_EQ(moved.size(), hadWal ? 2u : 1u);
         EXPECT_TRUE(caseLog.contains(moved.front()));
-        const fs::path aside = caseTemp.path / moved.front();
+        const fs::path aside = caseTemp.path() / moved.front();
         // Compared as a flag: a failure would print kilobytes of binary.
         EXPECT_TRUE(wasFolder ? readFile(aside / "inside.txt") == "kept" : readFile(aside) == before)
             << "the moved file is not what was there";
         if (hadWal) {
             EXPECT_EQ(moved.back(), moved.front() + "-wal");
-            EXPECT_EQ(readFile(caseTemp.path / moved.back()), walBefore);
+            EXPECT_EQ(readFile(caseTemp.path() / moved.back()), walBefore);
         }
 
         prefs.reset();
         RecordingLog reopenLog;
-        EXPECT_EQ(Preferences::open(caseTemp.path, reopenLog)->getInt("PuzzleNumber", 1), 9);
+        EXPECT_EQ(Preferences::open(caseTemp.path(), reopenLog)->getInt("PuzzleNumber", 1), 9);
         EXPECT_TRUE(reopenLog.lines().empty());
     }
 }
 
 TEST(MoveAside, NamesCarryTheLocalTimeAndNeverOverwriteEarlierOnes) {
-    TempFolder temp;
-    const fs::path file = temp.path / kStoreName;
+    test::ScratchFolder temp;
+    const fs::path file = temp.path() / kStoreName;
     std::tm local{};
     local.tm_year = 2026 - 1900;
     local.tm_mon = 11;
@@ -331,7 +316,7 @@ TEST(MoveAside, NamesCarryTheLocalTimeAndNeverOverwriteEarlierOnes) {
         writeFile(file.string() + "-shm", "shm " + std::to_string(i));
         const MovedAside moved = moveAsideAsCorrupt(file, when);
         ASSERT_TRUE(moved.ok) << moved.error;
-        EXPECT_EQ(moved.to, temp.path / expected[i]);
+        EXPECT_EQ(moved.to, temp.path() / expected[i]);
         EXPECT_EQ(readFile(moved.to), "store " + std::to_string(i));
         EXPECT_EQ(readFile(moved.to.string() + "-shm"), "shm " + std::to_string(i));
         EXPECT_FALSE(fs::exists(file));

@@ -1,12 +1,12 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/render/Png.h"
 #include "engine/render/SdlImage.h"
+#include "tests/engine/ScratchFolder.h"
 
 namespace ml {
 namespace {
@@ -24,12 +24,7 @@ RgbaImage gradient() {
 
 class RenderPng : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("png-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    test::ScratchFolder dir;
 };
 
 TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
@@ -46,7 +41,7 @@ TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
     const std::optional<RgbaImage> loaded = loadImage(path, error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->rgba, original.rgba);
-    EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "shot.png") << "no temporary left";
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "shot.png") << "no temporary left";
 }
 
 TEST_F(RenderPng, SavingReplacesAnOldFile) {
@@ -72,7 +67,7 @@ TEST_F(RenderPng, FailuresSayWhatWentWrong) {
     const std::string nowhere = (dir / "missing" / "shot.png").string();
     EXPECT_FALSE(savePng(gradient(), nowhere, error));
     EXPECT_NE(error.find(nowhere), std::string::npos) << error;
-    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
 
     EXPECT_FALSE(savePng(RgbaImage{}, (dir / "a.png").string(), error));
     EXPECT_NE(error.find("empty"), std::string::npos) << error;

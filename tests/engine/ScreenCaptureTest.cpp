@@ -2,13 +2,12 @@
 // part of a file behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Png.h"
+#include "tests/engine/ScratchFolder.h"
 
 namespace ml {
 namespace {
@@ -28,13 +27,8 @@ protected:
     RecordingLog log;
     Screen screen{&log};
     Frames frames;
-    fs::path folder = fs::path(::testing::TempDir()) / ("screen-capture-" + std::to_string(::getpid()));
+    test::ScratchFolder folder;
 
-    ScreenCaptureTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~ScreenCaptureTest() override { fs::remove_all(folder); }
     void draw(Color fill) {
         screen.frameDrawn([&] { return frames.next(fill); });
     }

@@ -2,8 +2,6 @@
 // under it, and the file address it hands to the desktop.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "UiTestStage.h"
@@ -12,6 +10,7 @@
 #include "engine/platform/ShareSheetPanel.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
+#include "tests/engine/ScratchFolder.h"
 
 namespace ml {
 namespace {
@@ -28,14 +27,9 @@ protected:
                               copied.emplace_back(text);
                               return true;
                           }};
-    fs::path folder = fs::path(::testing::TempDir()) / ("share-sheet-" + std::to_string(::getpid()));
+    test::ScratchFolder folder;
 
-    ShareSheetPanelTest() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        panel.attach(stage.scene);
-    }
-    ~ShareSheetPanelTest() override { fs::remove_all(folder); }
+    ShareSheetPanelTest() { panel.attach(stage.scene); }
 
     std::string picture(const std::string& name, int width, int height) {
         const std::string path = (folder / name).string();

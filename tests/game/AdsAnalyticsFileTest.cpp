@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "game/GameManager.h"
 #include "tests/game/AppTestFixture.h"
+#include "tests/game/StandInAssets.h"
 
 namespace {
 
@@ -85,23 +86,12 @@ TEST_F(AnalyticsFile, AFileThatCannotBeWrittenIsSaidOnce) {
     EXPECT_NE(log.lines()[0].find("analytics: cannot write"), std::string::npos);
 }
 
-// Everything of assets/ but the puzzles, which are the small stand-ins of the spine fixture.
-std::string assetsWithStandInPuzzles(const std::filesystem::path& into) {
-    namespace fs = std::filesystem;
-    const fs::path game = MINDLARK_ASSETS_DIR;
-    fs::create_directories(into);
-    for (auto& entry : fs::directory_iterator(game))
-        if (entry.path().filename() != "LEVELS") fs::create_symlink(entry.path(), into / entry.path().filename());
-    fs::create_directory_symlink(game / "../tests/fixtures/spine/LEVELS", into / "LEVELS");
-    return into.string();
-}
-
 TEST(AnalyticsSession, APlayedSessionLeavesItsEventsInTheDataFolder) {
     mindlark::test::ScratchFolder scratch;
     mindlark::Options options;
     options.headless = true;
     options.dataDir = scratch / "data";
-    options.assetsDir = assetsWithStandInPuzzles(scratch.path() / "assets");
+    options.assetsDir = mindlark::test::assetsWithStandInPuzzles(scratch.path() / "assets");
     std::string error;
     auto app = mindlark::GameApp::create(options, error, false);
     ASSERT_TRUE(app) << error;

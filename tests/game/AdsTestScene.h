@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +23,7 @@
 #include "game/Registration.h"
 #include "services/AdsManager.h"
 #include "services/DialogBox.h"
+#include "tests/engine/ScratchFolder.h"
 
 namespace adstest {
 
@@ -43,7 +40,7 @@ inline std::string adsManagerComponent(bool testMode = false) {
 
 class AdsScene : public ::testing::Test {
 protected:
-    std::filesystem::path dataFolder;
+    ml::test::ScratchFolder dataFolder{"ads"};
     ml::RecordingLog log;
     std::unique_ptr<ml::Preferences> prefs;
     ml::Registry registry;
@@ -55,12 +52,7 @@ protected:
     std::unique_ptr<ml::Scene> scene;
 
     AdsScene() {
-        static std::atomic<int> serial{0};
-        dataFolder = std::filesystem::path(::testing::TempDir()) /
-                     ("ads-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(dataFolder);
-        std::filesystem::create_directories(dataFolder);
-        prefs = ml::Preferences::open(dataFolder, log);
+        prefs = ml::Preferences::open(dataFolder.path(), log);
         ml::registerEngineTypes(registry);
         mindlark::registerGameTypes(registry);
         assets = std::make_unique<ml::Assets>(MINDLARK_ASSETS_DIR, registry, &log);
@@ -75,7 +67,6 @@ protected:
     ~AdsScene() override {
         scene.reset();
         prefs.reset();
-        std::filesystem::remove_all(dataFolder);
     }
 
     // Makes objects from template text under the scene root.

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +27,8 @@
 #include "game/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
+#include "tests/engine/ScratchFolder.h"
+#include "tests/game/StandInAssets.h"
 
 namespace spinetest {
 
@@ -63,7 +62,7 @@ public:
 
 class SpineScreen : public ::testing::Test {
 protected:
-    std::filesystem::path dataFolder;
+    ml::test::ScratchFolder dataFolder{"spine"};
     ml::RecordingLog log;
     ml::RecordingHaptics haptics;
     std::unique_ptr<ml::Preferences> prefs;
@@ -75,15 +74,10 @@ protected:
     RecordingAds ads;
 
     SpineScreen() {
-        static std::atomic<int> serial{0};
-        dataFolder = std::filesystem::path(::testing::TempDir()) /
-                     ("spine-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(dataFolder);
-        std::filesystem::create_directories(dataFolder);
-        prefs = ml::Preferences::open(dataFolder, log);
+        prefs = ml::Preferences::open(dataFolder.path(), log);
         ml::registerEngineTypes(registry);
         mindlark::registerGameTypes(registry);
-        assets = std::make_unique<ml::Assets>(fixtureAssets().string(), registry, &log);
+        assets = std::make_unique<ml::Assets>(mindlark::test::assetsWithStandInPuzzles(dataFolder / "assets"), registry, &log);
         audio = std::make_unique<ml::AudioDevice>(log);
         services.log = &log;
         services.prefs = prefs.get();
@@ -97,18 +91,6 @@ protected:
         scene.reset();
         mindlark::AdsHooks::current = nullptr;
         prefs.reset();
-        std::filesystem::remove_all(dataFolder);
-    }
-
-    // Everything of assets/ but the puzzles, which come from the fixture folder.
-    std::filesystem::path fixtureAssets() {
-        namespace fs = std::filesystem;
-        const fs::path game = MINDLARK_ASSETS_DIR, root = dataFolder / "assets";
-        fs::create_directories(root);
-        for (auto& entry : fs::directory_iterator(game))
-            if (entry.path().filename() != "LEVELS") fs::create_symlink(entry.path(), root / entry.path().filename());
-        fs::create_directory_symlink(game / "../tests/fixtures/spine/LEVELS", root / "LEVELS");
-        return root;
     }
 
     // Loads the game screen without running a frame: nothing has started yet.
