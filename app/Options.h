@@ -26,8 +26,8 @@ struct Options {
     std::optional<PixelExtent> size;  // absent: 720 x 1280 headless, fitted to the desktop in a window
     std::string assetsDir = MINDLARK_ASSETS_DIR;
     bool adsAvailable = true;  // false: the advert network has nothing to serve
-    std::optional<int> startPuzzle;
-    std::optional<std::string> sheet;  // render every puzzle's first frame into one PNG  // make this the current puzzle, unlocked, before the game starts
+    std::optional<int> startPuzzle;    // made the current puzzle, unlocked, before the game starts
+    std::optional<std::string> sheet;  // render every puzzle's first frame into one PNG, then exit
     std::optional<std::uint64_t> monkeySeed;  // random play from this seed instead of a script
     std::optional<long long> monkeyEvents;    // how many random events; needs monkeySeed
 };
