@@ -55,6 +55,8 @@ void Input::beginFrame() {
     }
     fingers_ = std::move(keep);
     if (!touches_.empty()) pointer_ = touches_.front().position;
+    else if (hover_) pointer_ = *hover_;
+    hover_.reset();
     typedFrame_ = std::move(typed_);
     typed_.clear();
     keysFrame_ = std::move(keys_);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     void fingerMove(std::int64_t id, Vec2 pixel);
     void fingerUp(std::int64_t id, Vec2 pixel);
     void fingerCancel(std::int64_t id);
+    // The pointer moved with no finger down: a mouse hovering. It makes no touch; it only says
+    // where the pointer is, which is where the wheel scrolls.
+    void pointerMoved(Vec2 pixel) { hover_ = pixel; }
     // Keyboard text and keys for the focused input field.
     void textTyped(std::string utf8) { typed_.push_back(std::move(utf8)); }
     enum class Key { Return, BackSpace, Escape, F11 };
@@ -42,7 +46,7 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
-    // Follows the first finger; stays where it was last seen.
+    // Follows the first finger, else the hovering mouse; stays where it was last seen.
     Vec2 pointerPosition() const { return pointer_; }
     const std::vector<std::string>& typedThisFrame() const { return typedFrame_; }
     const std::vector<Key>& keysThisFrame() const { return keysFrame_; }
@@ -60,6 +64,7 @@ private:
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
     Vec2 pointer_{-1, -1};
+    std::optional<Vec2> hover_;  // where the mouse hovered to since the last frame
     std::vector<std::string> typed_, typedFrame_;
     std::vector<Key> keys_, keysFrame_;
     float wheel_ = 0, wheelFrame_ = 0;

@@ -23,13 +23,26 @@ void invokeAll(const Bindings& bindings) {
 
 bool hasScrollView(const GameObject& o) { return enabledComponent<ScrollView>(o) != nullptr; }
 
-// The scroll view a press at `point` belongs to: the nearest one around what it hit; when it
-// hit nothing, the topmost view under the point.
-ScrollView* scrollViewFor(Scene& scene, GameObject* hit, Vec2 point) {
-    if (!hit) hit = topmostAt(scene, point, hasScrollView);
-    for (GameObject* o = hit; o && o->parent(); o = o->parent())
+bool isAncestorOf(const GameObject& ancestor, const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+ScrollView* nearestScrollView(GameObject* o) {
+    for (; o && o->parent(); o = o->parent())
         if (auto* view = enabledComponent<ScrollView>(*o)) return view;
     return nullptr;
+}
+
+// The scroll view a press at `point` belongs to: the nearest one around what it hit. A press
+// that hit nothing, or only a graphic behind the view (the panel it sits on, seen through the
+// gaps between its rows), belongs to the topmost view under the point.
+ScrollView* scrollViewFor(Scene& scene, GameObject* hit, Vec2 point) {
+    if (ScrollView* view = nearestScrollView(hit)) return view;
+    GameObject* under = topmostAt(scene, point, hasScrollView);
+    if (!under || (hit && !isAncestorOf(*hit, under))) return nullptr;
+    return enabledComponent<ScrollView>(*under);
 }
 
 GameObject* controlAt(Scene& scene, Vec2 point) { return controlFor(touchTargetAt(scene, point)); }

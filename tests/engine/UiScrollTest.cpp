@@ -16,8 +16,15 @@ using Strings = std::vector<std::string>;
 // A 400 × 400 viewport centred at (360, 640) (it spans y 440..840) over a 400 × 1200 list
 // whose top starts at the viewport's top. Row i sits 100 + 200 i below the list's top.
 struct ListStage : UiStage {
-    ListStage() {
-        GameObject& view = rectObject("View", {360, 640}, {400, 400});
+    // `onPanel`: the view sits on a full-screen panel whose backdrop catches touches, so the gaps
+    // between its rows show the panel.
+    explicit ListStage(bool onPanel = false) {
+        GameObject* panel = nullptr;
+        if (onPanel) {
+            panel = &rectObject("Panel", {360, 640}, {720, 1280});
+            panel->addComponent<Image>().raycast = true;
+        }
+        GameObject& view = panel ? rectObject("View", {0, 0}, {400, 400}, panel) : rectObject("View", {360, 640}, {400, 400});
         scroll = &view.addComponent<ScrollView>();
         content = &rectObject("Content", {0, -200}, {400, 1200}, &view);
         content->rect()->pivot = {0.5f, 0};
@@ -47,6 +54,44 @@ TEST(UiScrollTest, WheelScrollsTheViewUnderThePointerWithinItsLimits) {
     stage.input.wheel(3);
     stage.frame();
     EXPECT_FLOAT_EQ(stage.contentTop(), 840 - 1200);
+    EXPECT_TRUE(stage.log.empty());
+}
+
+TEST(UiScrollTest, TheWheelActsWhereTheMouseHoversWithoutPressingAnything) {
+    ListStage stage;
+    stage.tap({100, 100});  // outside the view: the pointer was last seen there
+    stage.input.pointerMoved(stage.pixel({500, 800}));
+    stage.frame();
+    EXPECT_EQ(stage.input.touchCount(), 0) << "hovering is no touch";
+    stage.input.wheel(-2);
+    stage.frame();
+    EXPECT_FLOAT_EQ(stage.contentTop(), 440 - 2 * stage.scroll->wheelStep);
+
+    stage.input.pointerMoved(stage.pixel({100, 100}));
+    stage.input.wheel(-1);
+    stage.frame();
+    EXPECT_FLOAT_EQ(stage.contentTop(), 440 - 2 * stage.scroll->wheelStep) << "the mouse has left the view";
+    EXPECT_TRUE(stage.log.empty());
+}
+
+// Between two rows a press lands on the panel behind the view; it still belongs to the view.
+TEST(UiScrollTest, TheGapsBetweenRowsScrollTheViewOverAPanel) {
+    ListStage stage(true);
+    const Vec2 gap{360, 640};  // between Row0 (y 540 ± 40) and Row1 (y 740 ± 40)
+    stage.down(gap);
+    stage.move({360, 600});
+    stage.up({360, 600});
+    EXPECT_FLOAT_EQ(stage.contentTop(), 400) << "dragged from a gap";
+
+    stage.input.pointerMoved(stage.pixel(gap));
+    stage.input.wheel(-1);
+    stage.frame();
+    EXPECT_FLOAT_EQ(stage.contentTop(), 400 - stage.scroll->wheelStep) << "the wheel over a gap";
+
+    stage.down({360, 1100});  // the panel below the view
+    stage.move({360, 700});
+    stage.up({360, 700});
+    EXPECT_FLOAT_EQ(stage.contentTop(), 400 - stage.scroll->wheelStep) << "the panel outside the view does not scroll it";
     EXPECT_TRUE(stage.log.empty());
 }
 

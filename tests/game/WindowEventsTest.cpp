@@ -1,0 +1,110 @@
+// The window's mouse on the real game screen: SDL events as a desktop sends them, turned into
+// the game's input. The wheel scrolls the gallery where the mouse hovers, without a button held.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_events.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/Driver.h"
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "app/WindowEvents.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "tests/game/AppTestFixture.h"
+
+namespace mindlark::test {
+namespace {
+
+class WindowMouse : public ::testing::Test {
+protected:
+    WindowMouse() {
+        Options options;
+        options.headless = true;
+        options.dataDir = scratch / "data";
+        std::string error;
+        app = GameApp::create(options, error, false);
+        if (!app) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        driver = std::make_unique<Driver>(*app);
+        events = std::make_unique<WindowEvents>(*app);
+        driver->wait(0.6);
+    }
+
+    SDL_Event mouse(Uint32 type, ml::Vec2 logical) {
+        const ml::Vec2 p = app->logicalToPixels(logical);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(p.x);
+            e.motion.y = static_cast<Sint32>(p.y);
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(p.x);
+            e.button.y = static_cast<Sint32>(p.y);
+        }
+        return e;
+    }
+    void send(const SDL_Event& e) { ASSERT_TRUE(events->handle(e)); }
+    void hover(ml::Vec2 at) {
+        send(mouse(SDL_MOUSEMOTION, at));
+        driver->step();
+    }
+    void click(ml::Vec2 at) {
+        send(mouse(SDL_MOUSEBUTTONDOWN, at));
+        driver->step();
+        send(mouse(SDL_MOUSEBUTTONUP, at));
+        driver->step();
+    }
+    void wheel(int notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        e.wheel.preciseY = static_cast<float>(notches);
+        send(e);
+        driver->step();
+    }
+    ml::GameObject& object(const char* name) {
+        ml::GameObject* o = app->scene().root().findDescendant(name);
+        if (!o) throw std::runtime_error(std::string("no ") + name + " on the game screen");
+        return *o;
+    }
+    float listTop() { return object("GalleryList").worldCenter().y; }
+    float galleryX() { return object("GalleryPanel").anchoredPosition().x; }
+
+    ScratchFolder scratch;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<Driver> driver;
+    std::unique_ptr<WindowEvents> events;
+};
+
+TEST_F(WindowMouse, TheWheelScrollsTheGalleryUnderTheHoveringMouse) {
+    ASSERT_TRUE(app);
+    click({216, 88});  // the gallery button
+    driver->wait(0.5);
+    ASSERT_FLOAT_EQ(galleryX(), 0) << "a click opens the gallery";
+    const float top = listTop();
+
+    // Between two entries, where the gallery's own backdrop shows.
+    hover({360, 700});
+    wheel(-3);
+    EXPECT_LT(listTop(), top - 100) << "turned towards the player, the list moves up";
+    wheel(10);
+    EXPECT_FLOAT_EQ(listTop(), top) << "and back down to its top";
+}
+
+TEST_F(WindowMouse, HoveringOverAButtonPressesNothing) {
+    ASSERT_TRUE(app);
+    hover({216, 88});
+    hover({218, 90});
+    driver->wait(0.5);
+    EXPECT_EQ(app->input().touchCount(), 0);
+    EXPECT_LT(galleryX(), 0) << "the gallery stays closed";
+}
+
+}  // namespace
+}  // namespace mindlark::test
