@@ -112,8 +112,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         log->quietLine("written " + std::string(key) + "=" + std::string(value));
     });
     if (options.startPuzzle) {
-        p->prefs->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
+        // Unlocked first, so that no crash leaves a locked puzzle current.
         p->prefs->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
+        p->prefs->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
     }
 
     std::error_code ec;

@@ -63,10 +63,13 @@ void GameManager::OnSkip() {
         OnSkipFailPanelAppear();
         return;
     }
-    setHintKey(HintKey() - kSkipCost);
+    // Each write is durable on its own, so the order is what a crash between two can leave
+    // behind: the next puzzle is unlocked before it is paid for, and paid for before it becomes
+    // the current one, which is therefore never a locked puzzle.
     const int next = PuzzleNumber() + 1;
-    setPuzzleNumber(next);
     saveInt(*this, prefs::unlockedKey(next), 1);
+    setHintKey(HintKey() - kSkipCost);
+    setPuzzleNumber(next);
     LoadPuzzle(true);
 }
 
