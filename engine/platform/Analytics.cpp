@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/storage/DataFolder.h"
 
 namespace ml {
 
@@ -36,7 +37,7 @@ std::string FileAnalytics::line(double time, const AnalyticsEvent& event) {
 void FileAnalytics::append(const AnalyticsEvent& event) {
     if (failed_) return;
     if (!file_) {
-        file_ = std::fopen(path_.c_str(), "a");
+        file_ = openPrivatelyToAppend(path_);
         if (!file_) return fail(std::strerror(errno));
     }
     const std::string text = line(clock_ ? clock_() : 0.0, event) + "\n";

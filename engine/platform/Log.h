@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/storage/DataFolder.h"
+
 namespace ml {
 
 class Log {
@@ -38,8 +40,8 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Writes each line to stderr (unless quiet) and appends it to a file, flushed per line so that a
-// killed process leaves its last words behind. Lines are also kept so scripts can check them.
+// Writes each line to stderr (unless quiet) and appends it to a private file (0600), flushed per
+// line so that a killed process leaves its last words behind. Lines are also kept so scripts can check them.
 class DesktopLog : public RecordingLog {
 public:
     explicit DesktopLog(bool echoToStderr = true) : echo_(echoToStderr) {}
@@ -52,7 +54,7 @@ public:
     void openFile(const std::string& path) {
         std::lock_guard lock(fileMutex_);
         if (file_) std::fclose(file_);
-        file_ = std::fopen(path.c_str(), "a");
+        file_ = openPrivatelyToAppend(path);
     }
     void line(std::string_view text) override { write(text, echo_); }
     // A line for the file only: bookkeeping that would drown what a person needs to read.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -20,5 +21,9 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error
 // part, and the new one is on disk when this returns. The file gets mode 0600.
 bool writeFilePrivately(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                         std::string& error);
+
+// Opens `file` to append to, made with mode 0600 whatever the umask; one that exists loses any
+// access beyond its owner's. Null (errno set) when it cannot be opened.
+std::FILE* openPrivatelyToAppend(const std::filesystem::path& file);
 
 }  // namespace ml
