@@ -15,12 +15,11 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/game/FixtureFiles.h"
 
 namespace mindlark::test {
 
-inline std::string fixtureAssets() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "app").string();
-}
+inline std::string fixtureAssets() { return (fixtureFolder() / "app").string(); }
 
 using ml::test::ScratchFolder;
 

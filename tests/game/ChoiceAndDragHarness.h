@@ -10,10 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -33,14 +30,13 @@
 #include "puzzles/ChoiceFamily.h"
 #include "puzzles/DragChooseFamily.h"
 #include "puzzles/DragFamily.h"
+#include "tests/game/FixtureFiles.h"
 
 namespace puzzletest {
 
 using ml::GameObject;
 using ml::Vec2;
 using ml::Vec3;
-
-inline std::string fixturesDir() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string(); }
 
 // One device for the whole run: opening SDL audio again for every test is slow.
 struct DummyDriver {
@@ -82,7 +78,7 @@ struct Screen {
         mindlark::registerChoicePuzzles(registry);
         mindlark::registerDragPuzzles(registry);
         mindlark::registerDragChoosePuzzles(registry);
-        assets = std::make_unique<ml::Assets>(fixturesDir(), registry, &log);
+        assets = std::make_unique<ml::Assets>(mindlark::test::fixtureFolder().string(), registry, &log);
         services.log = &log;
         services.input = &input;
         services.haptics = &haptics;
@@ -110,8 +106,8 @@ struct Screen {
         game->setEnabled(false);
         game->canvas = canvas;
         game->Panel = panel;
-        game->RightIndication = prefab("choice_tick");
-        game->WrongIndication = prefab("choice_cross");
+        game->RightIndication = prefab("puzzles/Tick");
+        game->WrongIndication = prefab("puzzles/Cross");
         mindlark::GameManager::instance = game;
         frames(1);
     }
@@ -121,23 +117,12 @@ struct Screen {
         mindlark::GameManager::instance = nullptr;
     }
 
-    ml::Prefab prefab(const std::string& path) {
-        std::string error;
-        auto t = assets->load(path, error);
-        EXPECT_TRUE(t) << error;
-        return {path, t};
-    }
+    ml::Prefab prefab(const std::string& path) { return mindlark::test::loadPrefab(*assets, path); }
 
     // Loads a fixture with "$N" standing for the member's number, as the game manager would: it
     // starts, then its Properties take their snapshots.
     GameObject* load(const std::string& fixture, int number) {
-        std::ifstream in(fixturesDir() + "/" + fixture + ".json");
-        EXPECT_TRUE(in) << fixture;
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string body = text.str();
-        for (auto at = body.find("$N"); at != std::string::npos; at = body.find("$N", at))
-            body.replace(at, 2, std::to_string(number));
+        const std::string body = mindlark::test::fixtureText(fixture + ".json", {{"$N", std::to_string(number)}});
         std::string error;
         auto t = assets->parse(body, fixture + ".json", error);
         EXPECT_TRUE(t) << error;

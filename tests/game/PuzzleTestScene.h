@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,12 +27,11 @@
 #include "game/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
+#include "tests/game/FixtureFiles.h"
 
 namespace puzzlescene {
 
 inline constexpr double kFrame = 1.0 / 120.0;
-
-inline std::string fixtureFolder() { return std::string(MINDLARK_ASSETS_DIR) + "/../tests/fixtures"; }
 
 struct RecordingAds : mindlark::AdsHooks {
     std::vector<std::string> events;
@@ -55,7 +52,7 @@ public:
     ml::RecordingHaptics haptics;
     std::unique_ptr<ml::AudioDevice> audio;
     ml::Registry registry;
-    ml::Assets assets{fixtureFolder(), registry, &log};
+    ml::Assets assets{mindlark::test::fixtureFolder().string(), registry, &log};
     ml::Services services;
     std::unique_ptr<ml::Scene> scene;
     RecordingAds ads;
@@ -99,24 +96,13 @@ public:
         mindlark::AdsHooks::current = nullptr;
     }
 
-    ml::Prefab prefab(const std::string& path) {
-        ml::Prefab p;
-        p.path = path;
-        std::string error;
-        p.tmpl = assets.load(path, error);
-        EXPECT_TRUE(p.tmpl) << error;
-        return p;
-    }
+    ml::Prefab prefab(const std::string& path) { return mindlark::test::loadPrefab(assets, path); }
 
     // Makes the fixture with each @KEY@ replaced, and lets its controller start.
     ml::GameObject& load(const std::string& fixture, const std::map<std::string, std::string>& values) {
-        std::ifstream in(fixtureFolder() + "/puzzles/" + fixture + ".json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string json = text.str();
-        for (auto& [key, value] : values)
-            for (auto at = json.find("@" + key + "@"); at != std::string::npos; at = json.find("@" + key + "@"))
-                json.replace(at, key.size() + 2, value);
+        std::vector<std::pair<std::string, std::string>> fill;
+        for (auto& [key, value] : values) fill.emplace_back("@" + key + "@", value);
+        const std::string json = mindlark::test::fixtureText("puzzles/" + fixture + ".json", fill);
         std::string error;
         auto tmpl = assets.parse(json, fixture + ".json", error);
         if (!tmpl) ADD_FAILURE() << error;
