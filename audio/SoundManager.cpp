@@ -11,6 +11,10 @@ namespace mindlark {
 
 SoundManager* SoundManager::instance = nullptr;
 
+void play(SoundCue cue) {
+    if (SoundManager* sound = SoundManager::instance; sound && cue) (sound->*cue)();
+}
+
 using ml::HapticPattern;
 using ml::SoundId;
 

@@ -72,4 +72,9 @@ private:
     std::array<std::optional<ml::Voice>, ml::kAllSounds.size()> sources_;
 };
 
+// One event of the sound manager, or none.
+using SoundCue = void (SoundManager::*)();
+// Runs the cue on the game's sound manager; nothing where there is none (or no cue).
+void play(SoundCue cue);
+
 }  // namespace mindlark

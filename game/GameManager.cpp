@@ -28,8 +28,6 @@ constexpr double kRateUsDelay = 1;
 constexpr int kRateUsEvery = 3;
 constexpr float kEndingPop = 0.4f;
 
-SoundManager* sound() { return SoundManager::instance; }
-
 void sendEvent(const char* name, int puzzle) {
     if (AdsHooks::current) AdsHooks::current->SetEvent(name, "Number", puzzle);
 }
@@ -102,7 +100,7 @@ void GameManager::LoadNextPuzzle() {
 
 ml::Routine GameManager::loadRoutine(bool isReloading) {
     if (loadedPuzzle && !isReloading) co_await ml::seconds(kNextPuzzleWait);
-    if (sound()) sound()->CallBackForSlide();
+    play(&SoundManager::CallBackForSlide);
 
     while (loadedPuzzle && loadedPuzzle->transform.localScale.x > 0) {
         const float x = loadedPuzzle->transform.localScale.x;
@@ -177,7 +175,7 @@ void GameManager::hideStandIns() {
 void GameManager::OnCompletion() {
     const int puzzle = PuzzleNumber();
     sendEvent("CompletePuzzle", puzzle);
-    if (sound()) sound()->CallBackForCompletion();
+    play(&SoundManager::CallBackForCompletion);
     saveInt(*this, prefs::unlockedKey(puzzle + 1), 1);
     saveInt(*this, prefs::completedKey(puzzle), 1);
     OnCompletionPanelAppear();
@@ -191,20 +189,20 @@ void GameManager::RateUs() {
 
 void GameManager::OnNext() {
     if (!completionPanelOpen_) return;
-    if (sound()) sound()->CallBackForClick();
+    play(&SoundManager::CallBackForClick);
     OnCompletionPanelDisappear();
     LoadNextPuzzle();
 }
 
 void GameManager::OnReplay() {
     if (!completionPanelOpen_) return;
-    if (sound()) sound()->CallBackForClick();
+    play(&SoundManager::CallBackForClick);
     OnCompletionPanelDisappear();
     LoadPuzzle(true);
 }
 
 void GameManager::OnReload() {
-    if (sound()) sound()->CallBackForClick();
+    play(&SoundManager::CallBackForClick);
     LoadPuzzle(true);
 }
 

@@ -18,11 +18,7 @@ namespace {
 
 constexpr float kSlideTime = 0.3f;
 
-SoundManager* sound() { return SoundManager::instance; }
-
-void click() {
-    if (sound()) sound()->CallBackForClick();
-}
+void click() { play(&SoundManager::CallBackForClick); }
 
 float width(const ml::GameObject& panel) { return panel.rect() ? panel.rect()->size.x : 0; }
 
@@ -97,23 +93,23 @@ void GameManager::OnLevel() {
 // Both slides are value tweens on this object, so a panel closed mid-slide is driven by both
 // tweens until each has run out; the later one ends last, and so decides where it rests.
 void GameManager::OnGalleryPanelAppear() {
-    if (sound()) sound()->CallBackForSlide();
+    play(&SoundManager::CallBackForSlide);
     OnGalleryRefresh();
     if (GalleryPanel) slide(*this, -width(*GalleryPanel), 0, &GameManager::changePosGallery);
 }
 
 void GameManager::OnGalleryPanelDisappear() {
-    if (sound()) sound()->CallBackForSlide();
+    play(&SoundManager::CallBackForSlide);
     if (GalleryPanel) slide(*this, 0, -width(*GalleryPanel), &GameManager::changePosGallery);
 }
 
 void GameManager::OnMenuPanelAppear() {
-    if (sound()) sound()->CallBackForSlide();
+    play(&SoundManager::CallBackForSlide);
     if (MenuPanel) slide(*this, -width(*MenuPanel), 0, &GameManager::changePosMenu);
 }
 
 void GameManager::OnMenuPanelDisappear() {
-    if (sound()) sound()->CallBackForSlide();
+    play(&SoundManager::CallBackForSlide);
     if (MenuPanel) slide(*this, 0, -width(*MenuPanel), &GameManager::changePosMenu);
 }
 

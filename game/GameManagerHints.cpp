@@ -21,9 +21,7 @@ constexpr int kSkipCost = 2;
 constexpr float kNoticeGrow = 0.5f;
 constexpr double kNoticeHold = 1;
 
-void click() {
-    if (SoundManager::instance) SoundManager::instance->CallBackForClick();
-}
+void click() { play(&SoundManager::CallBackForClick); }
 
 // Towards zero, and within what the stock can hold.
 int wholeHints(float amount) {

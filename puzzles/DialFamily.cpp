@@ -16,9 +16,8 @@ namespace {
 constexpr std::size_t kTimeSlots = 4;
 }  // namespace
 
-void DialPuzzle::play(void (SoundManager::*sound)()) {
-    if (row().silent) return;
-    if (SoundManager* s = SoundManager::instance) (s->*sound)();
+void DialPuzzle::play(SoundCue cue) {
+    if (!row().silent) mindlark::play(cue);
 }
 
 const ml::GameObject* DialPuzzle::pressedButton() {

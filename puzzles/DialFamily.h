@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "puzzles/Frame.h"
 
 namespace ml {
@@ -13,8 +14,6 @@ class Registry;
 }
 
 namespace mindlark {
-
-class SoundManager;
 
 enum class DialKind { Dial, TimeEntry, Keypad };
 
@@ -46,7 +45,7 @@ public:
 
 private:
     // The member's sound for a press of its own controls, unless it is a silent one.
-    void play(void (SoundManager::*sound)());
+    void play(SoundCue cue);
     // The digit a pressed button stands for: the name of its object.
     const ml::GameObject* pressedButton();
     void resetSlots();

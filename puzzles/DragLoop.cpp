@@ -12,10 +12,6 @@ namespace {
 constexpr float kGlideSeconds = 0.2f;
 }  // namespace
 
-void play(SoundCue cue) {
-    if (SoundManager* sound = SoundManager::instance; sound && cue) (sound->*cue)();
-}
-
 void tintOptionText(ml::GameObject& option, ml::Color colour) {
     ml::Text* text = option.getComponent<ml::Text>();
     if (!text) text = option.getComponentInChildren<ml::Text>(true);

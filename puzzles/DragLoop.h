@@ -14,10 +14,6 @@
 
 namespace mindlark {
 
-// One event of the sound manager, or none.
-using SoundCue = void (SoundManager::*)();
-void play(SoundCue cue);
-
 // Sets the colour of an option's text: its own text widget, else the first one under it.
 void tintOptionText(ml::GameObject& option, ml::Color colour);
 

@@ -76,8 +76,7 @@ void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
 }
 
 void PuzzleFrame::wrongAnswer(ml::GameObject* pressed) {
-    if (!row_.silent)
-        if (SoundManager* sound = SoundManager::instance) sound->CallBackForFailure();
+    if (!row_.silent) play(&SoundManager::CallBackForFailure);
     ml::GameObject* cross = popIndication(WrongIndication, anchorFor(pressed));
     if (!cross) return;
     ml::Ref<PuzzleFrame> self(this);
