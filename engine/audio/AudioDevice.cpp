@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/audio/AlsaMessages.h"
 #include "engine/audio/MixerSession.h"
 
 namespace ml {
@@ -58,7 +59,14 @@ void AudioDevice::open() {
         return;
     }
     std::string reason;
-    bool opened = tryOpen(reason);
+    bool opened = false;
+    {
+        const audio_detail::AlsaMessages alsa;
+        opened = tryOpen(reason);
+        // A failed try is said below in one line; what ALSA said about a device that works stays.
+        if (opened)
+            for (const std::string& message : alsa.heldBack()) log_.line("audio: " + message);
+    }
     if (!opened) {
         const std::string tried = attemptedDriver();
         // The environment outranks a normal hint; override it just for this attempt.

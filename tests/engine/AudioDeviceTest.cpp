@@ -74,6 +74,24 @@ TEST(AudioDeviceOpen, FallsBackToDummyWithOneLogLineWhenTheDriverFails) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// On a machine without a sound card the ALSA library prints a screenful of its own errors while
+// SDL tries it; the player sees the one fallback line instead. With a card, nothing is printed.
+TEST(AudioDeviceOpen, TheAlsaLibraryPrintsNothingOfItsOwnOnTheTerminal) {
+    DriverScope driver("alsa");
+    RecordingLog log;
+    testing::internal::CaptureStderr();
+    {
+        AudioDevice device(log);
+        EXPECT_TRUE(device.isOpen());
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    if (log.contains("dummy")) {
+        EXPECT_EQ(log.lines().size(), 1u) << "the fallback is said in one line";
+        EXPECT_TRUE(log.contains("alsa"));
+    }
+}
+
 TEST(AudioDeviceOpen, ASecondDeviceWhileOneIsOpenStaysSilentAndSaysSo) {
     DriverScope driver("dummy");
     RecordingLog log;
