@@ -208,26 +208,22 @@ void GameManager::OnReload() {
 
 // ---- Panels ----
 
-void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
-    panel.setActive(true);
-    scene()
-        .tweens()
-        .value(gameObject(), 0.01f, kBackdropOpacity, kBackdropFade)
-        .onUpdate([self = ml::Ref<GameManager>(this), target = ml::Ref<ml::GameObject>(&panel)](float v) {
+ml::Tween GameManager::fadeBackdrop(ml::GameObject& panel, float from, float to) {
+    return scene().tweens().value(gameObject(), from, to, kBackdropFade).onUpdate(
+        [self = ml::Ref<GameManager>(this), target = ml::Ref<ml::GameObject>(&panel)](float v) {
             if (self && target) self->changeBlur(*target, v);
         });
+}
+
+void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
+    panel.setActive(true);
+    fadeBackdrop(panel, 0.01f, kBackdropOpacity);
     if (ml::GameObject* content = panel.child(0))
         scene().tweens().scale(*content, {1, 1, 1}, kContentPop).setDelay(contentDelay).setEase(ml::Ease::OutBack);
 }
 
 void GameManager::hideModalPanel(ml::GameObject& panel) {
-    scene()
-        .tweens()
-        .value(gameObject(), kBackdropOpacity, 0, kBackdropFade)
-        .setDelay(kBackdropFade)
-        .onUpdate([self = ml::Ref<GameManager>(this), target = ml::Ref<ml::GameObject>(&panel)](float v) {
-            if (self && target) self->changeBlur(*target, v);
-        });
+    fadeBackdrop(panel, kBackdropOpacity, 0).setDelay(kBackdropFade);
     if (ml::GameObject* content = panel.child(0))
         scene().tweens().scale(*content, {0, 0, 0}, kContentPop).setEase(ml::Ease::Linear);
 }

@@ -18,6 +18,7 @@
 
 namespace ml {
 class ParticleEffect;
+class Tween;
 }
 
 namespace mindlark {
@@ -154,6 +155,8 @@ private:
     ml::Routine loadRoutine(bool isReloading);
     // Makes the current puzzle under the holder, or shows the ending or the error card instead.
     void placeCurrentPuzzle();
+    // The panel's backdrop fading from one opacity to another, through changeBlur.
+    ml::Tween fadeBackdrop(ml::GameObject& panel, float from, float to);
     void showPuzzleError(const std::string& message);
     void hideStandIns();
     // Runs `call` on this manager if it still exists when the time comes.
