@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Kills the game at random moments of play and checks that nothing it had saved is lost.
+
+Each round starts the game headless on one data folder with a scenario that keeps playing from
+wherever the saved progress stands: it solves puzzles (with their walkthrough scenarios), takes
+hints, skips (earning the hints by watching videos), toggles the switches and reloads. At a
+random moment the game gets SIGKILL. Then:
+
+  * the store opens: a copy of the files opens and passes SQLite's integrity check, and the next
+    round's game says nothing about a damaged or unusable store;
+  * every value the game logged as written in that run ("written KEY=VALUE" in mindlark.log, one
+    flushed line per write that reached the disk) is in the store, and so is everything that was
+    there before it, but for at most the one write that was on its way to the log at the kill;
+  * the flags agree: a completed puzzle n has n + 1 unlocked, and the current puzzle is unlocked.
+
+Once the game runs out of puzzles, the next round starts a new data folder. Exits 1 when any
+check failed, after reporting every round that broke one.
+"""
+import argparse
+import os
+import pathlib
+import random
+import re
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+PUZZLES = ROOT / "tests" / "scenarios" / "puzzles"
+PUZZLE_COUNT = 58
+FREE_HINTS = {49, 51, 53, 57}  # the game screen's DontHaveHints
+RATE_EVERY = 3  # the rate prompt follows every third completion
+WRITTEN = re.compile(r"^written ([^=]+)=(.*)$")
+STORE_COMPLAINT = "preferences: "
+STARTUP_KILLS = 0.1  # the share of kills that may come before the first write
+
+
+class Plan:
+    """Writes a scenario that plays on from puzzle `puzzle` with `hints` in stock."""
+
+    def __init__(self, rng, puzzle, hints):
+        self.rng, self.puzzle, self.hints = rng, puzzle, hints
+        self.lines = ["wait 1.5"]  # the first rewarded video is ready after a second
+
+    def solve(self):
+        body = [l for l in (PUZZLES / f"puzzle{self.puzzle:02d}.scn").read_text().splitlines()
+                if not l.startswith("#") and not l.startswith("expect")]
+        self.lines += body + ["wait 3.5"]
+        if self.puzzle % RATE_EVERY == 0:
+            self.lines += ["tap @RateUs/dialog/negativeButton", "wait 0.5"]
+        self.lines += ["tap @OnNext", "wait 1.6"]
+        self.puzzle += 1
+
+    def earn(self):
+        # A failed skip offers a video; watched to its end it gives one hint and a dialog.
+        self.lines += ["tap @OnSkip", "wait 0.7", "tap @WatchVideoForSkip", "wait 5.3",
+                       "tap @AddHints/dialog/positiveButton", "wait 0.4", "tap @OnSkipFailPanelClose",
+                       "wait 1.2"]
+        self.hints += 1
+
+    def skip(self):
+        while self.hints < 2:
+            self.earn()
+        self.lines += ["tap @OnSkip", "wait 1.5"]
+        self.hints -= 2
+        self.puzzle += 1
+
+    def hint(self):
+        if self.hints == 0 and self.puzzle not in FREE_HINTS:
+            self.earn()
+        self.lines += ["tap @OnHint", "wait 0.8", "tap @OnHintShowPanelClose", "wait 0.8"]
+        if self.puzzle not in FREE_HINTS:
+            self.hints -= 1
+
+    def switches(self):
+        self.lines += ["tap @OnMenu", "wait 0.5"]
+        for _ in range(self.rng.randint(1, 4)):
+            self.lines.append("tap @" + self.rng.choice(["OnSoundClick", "OnMusicClick", "OnVibrationClick"]))
+        self.lines += ["tap @OnMenuPanelClose", "wait 0.5"]
+
+    def reload(self):
+        self.lines += ["tap @OnReload", "wait 0.6"]
+
+    def build(self, steps):
+        for _ in range(steps):
+            if self.puzzle > PUZZLE_COUNT:
+                break
+            solvable = (PUZZLES / f"puzzle{self.puzzle:02d}.scn").exists()
+            choice = self.rng.choices(["solve", "skip", "hint", "switches", "reload"],
+                                      weights=[6 if solvable else 0, 2, 2, 2, 1])[0]
+            getattr(self, choice)()
+        # Keeps playing (or waiting) until the kill comes.
+        self.lines.append("wait 3600")
+        return "\n".join(self.lines) + "\n"
+
+
+def wait_for_first_write(game, log, offset, limit=20):
+    """Polls the log until this run has reported a write (or the game has gone)."""
+    until = time.monotonic() + limit
+    while game.poll() is None and time.monotonic() < until:
+        if log.exists() and log.stat().st_size > offset:
+            with log.open("rb") as f:
+                f.seek(offset)
+                if b"\nwritten " in b"\n" + f.read():
+                    return
+        time.sleep(0.005)
+
+
+def read_store(folder):
+    """The store's rows as {key: text}, read from a copy so the game later opens the files as
+    the kill left them. Returns (rows, problem)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        for suffix in ("", "-wal", "-shm"):
+            source = folder / ("prefs.sqlite3" + suffix)
+            if source.exists():
+                shutil.copy2(source, pathlib.Path(scratch) / source.name)
+        copy = pathlib.Path(scratch) / "prefs.sqlite3"
+        if not copy.exists():
+            return {}, None
+        try:
+            db = sqlite3.connect(copy)
+            try:
+                check = db.execute("PRAGMA integrity_check").fetchone()[0]
+                if check != "ok":
+                    return {}, f"integrity check: {check}"
+                tables = {r[0] for r in db.execute("SELECT name FROM sqlite_schema WHERE type = 'table'")}
+                if "prefs" not in tables:
+                    return {}, None  # killed before the table was made
+                return {k: str(v) for k, v in db.execute("SELECT key, value FROM prefs")}, None
+            finally:
+                db.close()
+        except sqlite3.Error as e:
+            return {}, f"does not open: {e}"
+
+
+def logged_writes(run_text, cut_before):
+    """The last value logged for each key in one run's part of the log, from whole lines only:
+    a line the kill cut off ends the text without a newline, and when the run before was cut
+    (`cut_before`), this run's first line is the end of that one."""
+    lines = run_text.split("\n")[:-1]
+    values = {}
+    for line in lines[1:] if cut_before else lines:
+        m = WRITTEN.match(line)
+        if m:
+            values[m.group(1)] = m.group(2)
+    return values
+
+
+def unlocked(rows, n):
+    return n == 1 or rows.get(f"PuzzleNumber{n}IsUnlocked", "0") != "0"
+
+
+def flag_problems(rows):
+    problems = []
+    for key, value in rows.items():
+        m = re.fullmatch(r"PuzzleNumber(\d+)IsCompleted", key)
+        if m and value == "1" and int(m.group(1)) < PUZZLE_COUNT and not unlocked(rows, int(m.group(1)) + 1):
+            problems.append(f"puzzle {m.group(1)} is completed but {int(m.group(1)) + 1} is not unlocked")
+    current = int(rows.get("PuzzleNumber", "1"))
+    if current <= PUZZLE_COUNT and not unlocked(rows, current):
+        problems.append(f"the current puzzle {current} is not unlocked")
+    return problems
+
+
+def lost_values(rows, expected):
+    """Expected values the store does not hold. One write may have reached the disk and not yet
+    the log; so one key may hold a value newer than expected (or be there unexpected)."""
+    differ = [k for k in set(expected) | set(rows) if rows.get(k) != expected.get(k)]
+    missing = [k for k in differ if k not in rows]
+    if len(differ) <= 1 and not missing:
+        return []
+    return [f"{k}: expected {expected.get(k)!r}, stored {rows.get(k)!r}" for k in sorted(differ)]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--bin", default=str(ROOT / "build" / "mindlark"))
+    parser.add_argument("--rounds", type=int, default=200)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--latest-kill", type=float, default=0.6,
+                        help="the kill comes at a random moment up to this many seconds into play")
+    parser.add_argument("--work", help="keep the data folders here instead of a temporary folder")
+    args = parser.parse_args()
+
+    rng = random.Random(args.seed)
+    work = pathlib.Path(args.work) if args.work else pathlib.Path(tempfile.mkdtemp(prefix="mindlark-kill-"))
+    work.mkdir(parents=True, exist_ok=True)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    life, folder = 0, None
+    failures, killed_playing, ended_early, writes_seen = [], 0, 0, 0
+    started = time.monotonic()
+
+    for round_number in range(1, args.rounds + 1):
+        rows = read_store(folder)[0] if folder else {}
+        if folder is None or int(rows.get("PuzzleNumber", "1")) > PUZZLE_COUNT:
+            life += 1
+            folder = work / f"life{life}"
+            rows = {}
+        # What is on disk before this run: the last run's unlogged write, if any, included.
+        before = rows
+        plan = Plan(rng, int(rows.get("PuzzleNumber", "1")), int(rows.get("HintKey", "0")))
+        scenario = work / "round.scn"
+        scenario.write_text(plan.build(40))
+        log = folder / "mindlark.log"
+        log_before = log.read_text(errors="replace") if log.exists() else ""
+
+        game = subprocess.Popen([args.bin, "--headless", "--data-dir", str(folder), "--script", str(scenario)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        # Most kills come once play has begun, whatever the machine's speed; some during start-up,
+        # while the store is opened or made.
+        if rng.random() >= STARTUP_KILLS:
+            wait_for_first_write(game, log, len(log_before))
+        time.sleep(rng.uniform(0, args.latest_kill))
+        alive = game.poll() is None
+        if alive:
+            game.send_signal(signal.SIGKILL)
+        _, stderr = game.communicate()
+
+        log_after = log.read_text(errors="replace") if log.exists() else ""
+        this_run = log_after[len(log_before):]
+        written_now = sum(1 for l in this_run.split("\n") if l.startswith("written "))
+        writes_seen += written_now
+        if alive and written_now:
+            killed_playing += 1
+        if not alive:
+            ended_early += 1
+            print(f"round {round_number}: the game ended before the kill (exit {game.returncode}): "
+                  f"{stderr.decode(errors='replace').strip().splitlines()[-1:]}")
+
+        problems = [f"the store complained: {l}" for l in this_run.split("\n") if l.startswith(STORE_COMPLAINT)]
+        rows, problem = read_store(folder)
+        if problem:
+            problems.append(f"the store {problem}")
+        else:
+            expected = dict(before, **logged_writes(this_run, bool(log_before) and not log_before.endswith("\n")))
+            problems += lost_values(rows, expected)
+            problems += flag_problems(rows)
+        if problems:
+            failures.append(round_number)
+            print(f"round {round_number} ({folder.name}): " + "; ".join(problems))
+
+    seconds = time.monotonic() - started
+    print(f"kill test: {args.rounds} rounds in {seconds:.0f} s over {life} data folder(s), seed {args.seed}: "
+          f"{killed_playing} killed mid-play after writing, {ended_early} ended before the kill, "
+          f"{writes_seen} writes logged; {len(failures)} round(s) lost values or broke a check")
+    if not args.work:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        return 1
+    if killed_playing < args.rounds * (1 - STARTUP_KILLS) / 2:
+        print("kill test: too few rounds were killed while playing to prove anything")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
