@@ -35,7 +35,7 @@ void DesktopHaptics::rumble(const char* what, float low, float high, int millise
         if (SDL_GameControllerRumble(c, strength(low), strength(high), static_cast<Uint32>(milliseconds)) == 0)
             return;
     }
-    log_.line(std::string("Haptics: ") + what);
+    log_.note(std::string("Haptics: ") + what);
 }
 
 void DesktopHaptics::vibrate() { rumble("vibrate", 1.0f, 1.0f, 400); }

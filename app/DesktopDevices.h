@@ -23,7 +23,7 @@ private:
 };
 
 // Rumbles the first connected game controller; without one (or headless, where controllers are
-// never opened) each event is one log line, so scripts can check for it.
+// never opened) each event is one note in the log, so scripts can check for it.
 class DesktopHaptics : public ml::Haptics {
 public:
     DesktopHaptics(ml::Log& log, bool useControllers) : log_(log), useControllers_(useControllers) {}

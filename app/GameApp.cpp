@@ -109,7 +109,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->prefs = ml::Preferences::open(data, p->log);
     // Each value on disk is reported, so a crash test can check that none is ever lost.
     p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
-        log->quietLine("written " + std::string(key) + "=" + std::string(value));
+        log->note("written " + std::string(key) + "=" + std::string(value));
     });
     if (options.startPuzzle) {
         // Unlocked first, so that no crash leaves a locked puzzle current.

@@ -125,7 +125,7 @@ ml::Routine GameManager::loadRoutine(bool isReloading) {
 
     std::vector<Properties*> properties;
     loadedPuzzle->getComponentsInChildren(properties);
-    scene().services().logLine(std::to_string(properties.size()));
+    scene().services().logNote(std::to_string(properties.size()));
     for (Properties* p : properties) p->Initialization();
 
     sendEvent("LoadingPuzzle", PuzzleNumber());

@@ -67,7 +67,7 @@ void DragChoosePuzzle::toggle(ml::GameObject& option) {
 
 void DragChoosePuzzle::CheckSelection(Properties* properties) {
     const bool dropping = row_.answering == Answering::DropInArea;
-    if (dropping) scene().services().logLine("hello");
+    if (dropping) scene().services().logNote("hello");
     if (!properties) {
         complain("CheckSelection has no Properties holding the list of names");
         return;

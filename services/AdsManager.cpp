@@ -135,7 +135,7 @@ void AdsManager::ShowDialogBox(const std::string& _dialogName, const std::string
         return;
     }
     if (_positiveButtonName.empty()) {
-        log("hello");
+        scene().services().logNote("hello");
         box->autoDestruct = true;
     }
     box->SetDialogBoxDetails(_dialogName, _heading, _description, _positiveButtonName, _negativeButtonName,

@@ -16,6 +16,9 @@ class Log {
 public:
     virtual ~Log() = default;
     virtual void line(std::string_view text) = 0;
+    // Bookkeeping that scripts and the log file keep but a person at the terminal need not read
+    // (a puzzle's object count, a stand-in's report of a vibration).
+    virtual void note(std::string_view text) { line(text); }
 };
 
 class RecordingLog : public Log {
@@ -57,8 +60,8 @@ public:
         file_ = openPrivatelyToAppend(path);
     }
     void line(std::string_view text) override { write(text, echo_); }
-    // A line for the file only: bookkeeping that would drown what a person needs to read.
-    void quietLine(std::string_view text) { write(text, false); }
+    // For the file only: bookkeeping would drown what a person needs to read.
+    void note(std::string_view text) override { write(text, false); }
 
 private:
     void write(std::string_view text, bool echo) {

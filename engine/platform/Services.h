@@ -39,6 +39,9 @@ struct Services {
     void logLine(std::string_view text) const {
         if (log) log->line(text);
     }
+    void logNote(std::string_view text) const {
+        if (log) log->note(text);
+    }
 };
 
 }  // namespace ml
