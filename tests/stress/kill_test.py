@@ -27,6 +27,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -176,82 +177,112 @@ def lost_values(rows, expected):
     return [f"{k}: expected {expected.get(k)!r}, stored {rows.get(k)!r}" for k in sorted(differ)]
 
 
+class Lane:
+    """A run of rounds on data folders of its own, with its own random choices."""
+
+    def __init__(self, number, args, work):
+        self.number, self.args, self.work = number, args, work / f"lane{number}"
+        self.work.mkdir(parents=True, exist_ok=True)
+        self.rng = random.Random(f"{args.seed}/{number}")
+        self.env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        self.life, self.folder = 0, None
+        self.failures, self.killed_playing, self.ended_early, self.writes_seen = 0, 0, 0, 0
+        self.report = []
+
+    def play(self, rounds):
+        for round_number in rounds:
+            self.round(round_number)
+
+    def round(self, round_number):
+        rows = read_store(self.folder)[0] if self.folder else {}
+        if self.folder is None or int(rows.get("PuzzleNumber", "1")) > PUZZLE_COUNT:
+            self.life += 1
+            self.folder = self.work / f"life{self.life}"
+            rows = {}
+        # What is on disk before this run: the last run's unlogged write, if any, included.
+        before = rows
+        plan = Plan(self.rng, int(rows.get("PuzzleNumber", "1")), int(rows.get("HintKey", "0")))
+        scenario, stderr_file = self.work / "round.scn", self.work / "stderr"
+        scenario.write_text(plan.build(40))
+        log = self.folder / "mindlark.log"
+        log_before = log.read_text(errors="replace") if log.exists() else ""
+
+        with stderr_file.open("wb") as stderr:
+            game = subprocess.Popen([self.args.bin, "--headless", "--data-dir", str(self.folder),
+                                     "--script", str(scenario)],
+                                    stdout=subprocess.DEVNULL, stderr=stderr, env=self.env)
+            # Most kills come once play has begun, whatever the machine's speed; some during
+            # start-up, while the store is opened or made.
+            if self.rng.random() >= STARTUP_KILLS:
+                wait_for_first_write(game, log, len(log_before))
+            time.sleep(self.rng.uniform(0, self.args.latest_kill))
+            alive = game.poll() is None
+            if alive:
+                game.send_signal(signal.SIGKILL)
+            game.wait()
+
+        log_after = log.read_text(errors="replace") if log.exists() else ""
+        this_run = log_after[len(log_before):]
+        written_now = sum(1 for l in this_run.split("\n") if l.startswith("written "))
+        self.writes_seen += written_now
+        if alive and written_now:
+            self.killed_playing += 1
+        where = f"round {round_number} (lane {self.number}, {self.folder.name})"
+        if not alive:
+            self.ended_early += 1
+            last = stderr_file.read_text(errors="replace").strip().splitlines()[-1:]
+            self.report.append(f"{where}: the game ended before the kill (exit {game.returncode}): {last}")
+
+        problems = [f"the store complained: {l}" for l in this_run.split("\n") if l.startswith(STORE_COMPLAINT)]
+        rows, problem = read_store(self.folder)
+        if problem:
+            problems.append(f"the store {problem}")
+        else:
+            cut = bool(log_before) and not log_before.endswith("\n")
+            problems += lost_values(rows, dict(before, **logged_writes(this_run, cut)))
+            problems += flag_problems(rows)
+        if problems:
+            self.failures += 1
+            self.report.append(f"{where}: " + "; ".join(problems))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bin", default=str(ROOT / "build" / "mindlark"))
     parser.add_argument("--rounds", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--lanes", type=int, default=min(2, os.cpu_count() or 1),
+                        help="rounds played side by side, each lane on data folders of its own")
     parser.add_argument("--latest-kill", type=float, default=0.6,
                         help="the kill comes at a random moment up to this many seconds into play")
     parser.add_argument("--work", help="keep the data folders here instead of a temporary folder")
     args = parser.parse_args()
 
-    rng = random.Random(args.seed)
     work = pathlib.Path(args.work) if args.work else pathlib.Path(tempfile.mkdtemp(prefix="mindlark-kill-"))
     work.mkdir(parents=True, exist_ok=True)
-    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-    life, folder = 0, None
-    failures, killed_playing, ended_early, writes_seen = [], 0, 0, 0
     started = time.monotonic()
+    lanes = [Lane(n + 1, args, work) for n in range(max(1, args.lanes))]
+    threads = [threading.Thread(target=lane.play, args=(range(n + 1, args.rounds + 1, len(lanes)),))
+               for n, lane in enumerate(lanes)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for lane in lanes:
+        for line in lane.report:
+            print(line)
 
-    for round_number in range(1, args.rounds + 1):
-        rows = read_store(folder)[0] if folder else {}
-        if folder is None or int(rows.get("PuzzleNumber", "1")) > PUZZLE_COUNT:
-            life += 1
-            folder = work / f"life{life}"
-            rows = {}
-        # What is on disk before this run: the last run's unlogged write, if any, included.
-        before = rows
-        plan = Plan(rng, int(rows.get("PuzzleNumber", "1")), int(rows.get("HintKey", "0")))
-        scenario = work / "round.scn"
-        scenario.write_text(plan.build(40))
-        log = folder / "mindlark.log"
-        log_before = log.read_text(errors="replace") if log.exists() else ""
-
-        game = subprocess.Popen([args.bin, "--headless", "--data-dir", str(folder), "--script", str(scenario)],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-        # Most kills come once play has begun, whatever the machine's speed; some during start-up,
-        # while the store is opened or made.
-        if rng.random() >= STARTUP_KILLS:
-            wait_for_first_write(game, log, len(log_before))
-        time.sleep(rng.uniform(0, args.latest_kill))
-        alive = game.poll() is None
-        if alive:
-            game.send_signal(signal.SIGKILL)
-        _, stderr = game.communicate()
-
-        log_after = log.read_text(errors="replace") if log.exists() else ""
-        this_run = log_after[len(log_before):]
-        written_now = sum(1 for l in this_run.split("\n") if l.startswith("written "))
-        writes_seen += written_now
-        if alive and written_now:
-            killed_playing += 1
-        if not alive:
-            ended_early += 1
-            print(f"round {round_number}: the game ended before the kill (exit {game.returncode}): "
-                  f"{stderr.decode(errors='replace').strip().splitlines()[-1:]}")
-
-        problems = [f"the store complained: {l}" for l in this_run.split("\n") if l.startswith(STORE_COMPLAINT)]
-        rows, problem = read_store(folder)
-        if problem:
-            problems.append(f"the store {problem}")
-        else:
-            expected = dict(before, **logged_writes(this_run, bool(log_before) and not log_before.endswith("\n")))
-            problems += lost_values(rows, expected)
-            problems += flag_problems(rows)
-        if problems:
-            failures.append(round_number)
-            print(f"round {round_number} ({folder.name}): " + "; ".join(problems))
-
+    total = lambda field: sum(getattr(lane, field) for lane in lanes)
     seconds = time.monotonic() - started
-    print(f"kill test: {args.rounds} rounds in {seconds:.0f} s over {life} data folder(s), seed {args.seed}: "
-          f"{killed_playing} killed mid-play after writing, {ended_early} ended before the kill, "
-          f"{writes_seen} writes logged; {len(failures)} round(s) lost values or broke a check")
+    print(f"kill test: {args.rounds} rounds in {seconds:.0f} s ({len(lanes)} lane(s), {total('life')} data "
+          f"folder(s), seed {args.seed}): {total('killed_playing')} killed mid-play after writing, "
+          f"{total('ended_early')} ended before the kill, {total('writes_seen')} writes logged; "
+          f"{total('failures')} round(s) lost values or broke a check")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
+    if total("failures"):
         return 1
-    if killed_playing < args.rounds * (1 - STARTUP_KILLS) / 2:
+    if total("killed_playing") < args.rounds * (1 - STARTUP_KILLS) / 2:
         print("kill test: too few rounds were killed while playing to prove anything")
         return 1
     return 0
