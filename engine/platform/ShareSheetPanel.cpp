@@ -3,13 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PercentEncoding.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
@@ -82,19 +82,7 @@ std::string fileUrl(std::string_view path) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
     const std::string full = ec ? std::string(path) : absolute.lexically_normal().string();
-    std::string out = "file://";
-    for (const unsigned char c : full) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        }
-    }
-    return out;
+    return "file://" + percentEncoded(full, "/");
 }
 
 void ShareSheetPanel::share(const ShareRequest& request) {
