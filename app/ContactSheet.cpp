@@ -9,6 +9,7 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "engine/render/Png.h"
+#include "puzzles/Catalogue.h"
 
 namespace mindlark {
 namespace {

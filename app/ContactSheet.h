@@ -8,8 +8,6 @@
 
 namespace mindlark {
 
-inline constexpr int kPuzzleCount = 58;
-
 // Writes options.sheet; returns the exit code (2 when a puzzle cannot be started or the file
 // cannot be written).
 int renderContactSheet(const Options& options, std::ostream& err);
