@@ -133,7 +133,8 @@ ml::Routine GameManager::loadRoutine(bool isReloading) {
 
 void GameManager::placeCurrentPuzzle() {
     const int puzzle = PuzzleNumber();
-    if (puzzle > kPuzzleCount) {
+    if (pastTheLastPuzzle()) {
+        setPuzzleButtonsUsable(false);
         if (EndingScreen) {
             EndingScreen->setActive(true);
             EndingScreen->transform.localScale = {0, 0, 1};
@@ -168,6 +169,12 @@ void GameManager::showPuzzleError(const std::string& message) {
 void GameManager::hideStandIns() {
     if (EndingScreen) EndingScreen->setActive(false);
     if (PuzzleErrorCard) PuzzleErrorCard->setActive(false);
+    setPuzzleButtonsUsable(true);
+}
+
+void GameManager::setPuzzleButtonsUsable(bool usable) {
+    for (ml::Button* button : {HintButton.get(), SkipButton.get()})
+        if (button) button->interactable = usable;
 }
 
 // ---- Completion ----

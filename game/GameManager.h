@@ -42,6 +42,8 @@ public:
     ml::Ref<ml::GameObject> FireCracker;
     // Shown instead of a puzzle: after the last one, and when a template cannot be made.
     ml::Ref<ml::GameObject> EndingScreen;
+    // The hint and skip buttons: while the ending shows there is no puzzle for them to act on.
+    ml::Ref<ml::Button> HintButton, SkipButton;
     ml::Ref<ml::GameObject> PuzzleErrorCard;
     ml::Ref<ml::Text> PuzzleErrorMessage;
 
@@ -159,6 +161,9 @@ private:
     ml::Tween fadeBackdrop(ml::GameObject& panel, float from, float to);
     void showPuzzleError(const std::string& message);
     void hideStandIns();
+    // Past the last puzzle there is nothing to hint at or skip.
+    bool pastTheLastPuzzle() const { return PuzzleNumber() > kPuzzleCount; }
+    void setPuzzleButtonsUsable(bool usable);
     // Runs `call` on this manager if it still exists when the time comes.
     template <class F>
     auto guarded(F call);

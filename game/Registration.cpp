@@ -29,6 +29,8 @@ void registerGameManager(ml::Registry& registry) {
         .field("MenuPanel", &GameManager::MenuPanel)
         .field("FireCracker", &GameManager::FireCracker)
         .field("EndingScreen", &GameManager::EndingScreen)
+        .field("HintButton", &GameManager::HintButton)
+        .field("SkipButton", &GameManager::SkipButton)
         .field("PuzzleErrorCard", &GameManager::PuzzleErrorCard)
         .field("PuzzleErrorMessage", &GameManager::PuzzleErrorMessage)
         // Hints and skipping, gallery and menu: their fields and handlers join this list.

@@ -125,4 +125,29 @@ TEST_F(HintScreen, TheHintPanelShowsTheTextLastHandedOver) {
     EXPECT_EQ(object("HintText").getComponent<ml::Text>()->text, "Look at the corners.");
 }
 
+// After the last puzzle the ending shows and there is nothing to hint at or skip: the two
+// buttons fade, and neither spends a hint or moves the current puzzle on.
+TEST_F(HintScreen, TheEndingHasNoHintAndNothingToSkip) {
+    startWith(3, mindlark::GameManager::kPuzzleCount + 1);
+    ASSERT_TRUE(object("EndingScreen").activeSelf());
+    for (const char* button : {kHint, kSkip}) {
+        SCOPED_TRACE(button);
+        EXPECT_FALSE(scene->root().find(button)->getComponent<ml::Button>()->interactable);
+        const int clicks = played(ml::SoundId::Click);
+        press(button);
+        wait(1);
+        EXPECT_EQ(stock(), 3);
+        EXPECT_EQ(gm().PuzzleNumber(), mindlark::GameManager::kPuzzleCount + 1);
+        for (const char* panel : {"HintShowPanel", "HintFailPanel", "SkipFailPanel"}) EXPECT_FALSE(open(panel)) << panel;
+        EXPECT_EQ(played(ml::SoundId::Click), clicks);
+    }
+
+    // Back on a puzzle, both work again.
+    gm().setPuzzleNumber(1);
+    gm().OnReload();
+    waitFor([this] { return !gm().isLoading(); });
+    for (const char* button : {kHint, kSkip})
+        EXPECT_TRUE(scene->root().find(button)->getComponent<ml::Button>()->interactable) << button;
+}
+
 }  // namespace
