@@ -113,6 +113,17 @@ TEST_P(LocalAdsBanner, LoadsAfterTheLoadTimeAndLiesAlongItsEdgeAboveEverything) 
     EXPECT_EQ(part(ml::LocalAdService::kTestBadgeName).activeSelf(), c.testBadge);
     ml::GameObject& root = scene->root();
     EXPECT_EQ(root.child(root.childCount() - 1)->name, ml::LocalAdService::kLayerName);
+
+    // Its words lie inside it and clear of its icon, its button and the test badge.
+    auto overlap = [](ml::GameObject::Box a, ml::GameObject::Box b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (const char* words : {"Title", "Tagline"}) {
+        const ml::GameObject::Box w = onScreen(part(words));
+        EXPECT_TRUE(w.x >= box.x && w.y >= box.y && w.x + w.w <= box.x + box.w && w.y + w.h <= box.y + box.h) << words;
+        for (const char* other : {"Icon", "Call", ml::LocalAdService::kTestBadgeName})
+            EXPECT_FALSE(overlap(w, onScreen(part(other)))) << words << " runs into " << other;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LocalAdsBanner,
