@@ -142,14 +142,18 @@ void ShareSheetPanel::build(const ShareRequest& request) {
             look.borderWidth = 3;
         }
         button.addComponent<Button>().listeners.push_back(a.run);
-        label(box(button, std::string(a.name) + "Label", {0, 0}, {180, 96}), a.caption, 26, a.primary ? kCard : kInk);
+        Text& caption = label(box(button, std::string(a.name) + "Label", {0, 0}, {180, 96}), a.caption, 26,
+                              a.primary ? kCard : kInk);
+        if (std::string_view(a.name) == "CopyText") copyCaption_ = &caption;
         x += 192;
     }
 }
 
+// The button says what became of the text: a copy leaves nothing else on screen to show it.
 void ShareSheetPanel::copyText(const std::string& text) {
-    log_.line(clipboard_ && clipboard_(text) ? "Share: the text is on the clipboard"
-                                             : "Share: no clipboard to copy the text to");
+    const bool copied = clipboard_ && clipboard_(text);
+    log_.line(copied ? "Share: the text is on the clipboard" : "Share: no clipboard to copy the text to");
+    if (Text* caption = copyCaption_.get()) caption->text = copied ? "Copied" : "No clipboard";
 }
 
 void ShareSheetPanel::openImage(const std::string& file) {

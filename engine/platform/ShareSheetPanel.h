@@ -1,7 +1,8 @@
 // The desktop's share sheet, drawn in the game: over the whole screen, a card with the shared
-// picture, the subject and the text, and three buttons: "Copy text" (to the clipboard), "Open
-// image" (in the desktop's picture viewer, through the address opener) and "Close". Every share
-// is also written to the log. A new share replaces a sheet still showing.
+// picture, the subject and the text, and three buttons: "Copy text" (to the clipboard; the button
+// then says whether it was copied), "Open image" (in the desktop's picture viewer, through the
+// address opener) and "Close". Every share is also written to the log. A new share replaces a
+// sheet still showing.
 //
 // Objects, for scripts: ShareSheet, with the buttons CopyText, OpenImage and CloseShare.
 #pragma once
@@ -18,6 +19,7 @@ namespace ml {
 class GameObject;
 class Log;
 class Scene;
+class Text;
 class UrlOpener;
 
 // Copies text to the system clipboard; false when there is none (no video, headless).
@@ -52,6 +54,7 @@ private:
     Clipboard clipboard_;
     Scene* scene_ = nullptr;
     Ref<GameObject> sheet_;
+    Ref<Text> copyCaption_;
 };
 
 }  // namespace ml

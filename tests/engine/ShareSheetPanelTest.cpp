@@ -73,9 +73,11 @@ TEST_F(ShareSheetPanelTest, ButtonsCopyTheTextOpenTheImageAndClose) {
     const std::string file = picture("my shot #1.png", 10, 10);
     panel.share({file, "S", "the text"});
 
+    EXPECT_EQ(text("CopyTextLabel"), "Copy text");
     tap("CopyText");
     EXPECT_EQ(copied, std::vector<std::string>{"the text"});
     EXPECT_TRUE(log.contains("the text is on the clipboard"));
+    EXPECT_EQ(text("CopyTextLabel"), "Copied") << "the player sees the copy happen";
 
     tap("OpenImage");
     ASSERT_EQ(urls.opened.size(), 1u);
@@ -122,6 +124,7 @@ TEST_F(ShareSheetPanelTest, WithoutASceneItOnlyLogsAndWithoutAClipboardItSaysSo)
     noClipboard.share({picture("b.png", 4, 4), "S", "T"});
     stage.tap(noClipboard.sheet()->findDescendant("CopyText")->worldCenter());
     EXPECT_TRUE(log.contains("no clipboard to copy the text to"));
+    EXPECT_EQ(noClipboard.sheet()->findDescendant("CopyTextLabel")->getComponent<Text>()->text, "No clipboard");
 }
 
 TEST(FileUrl, EscapesEverythingButPlainPathCharacters) {
