@@ -65,6 +65,7 @@ struct GameApp::Parts {
 namespace {
 
 constexpr const char* kWindowTitle = "Mindlark";
+constexpr const char* kAppIdentifier = "com.mindlark.game";
 
 // A portrait window as tall as most of the desktop allows, never larger than the logical screen.
 PixelExtent fittedWindowSize() {
@@ -152,6 +153,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->analytics = std::make_unique<ml::FileAnalytics>((data / "analytics.jsonl").string(), &p->log);
     s.analytics = p->analytics.get();
     s.dataFolder = data.string();
+    s.appIdentifier = kAppIdentifier;
 
     p->target = makeTarget(options, error);
     if (!p->target) return nullptr;

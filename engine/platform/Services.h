@@ -33,7 +33,7 @@ struct Services {
     AdService* ads = nullptr;
     Analytics* analytics = nullptr;
     FrameRate frameRate;
-    std::string appIdentifier = "com.mindlark.game";
+    std::string appIdentifier;  // the program's name in the store, such as "org.example.game"
     std::string dataFolder;
 
     void logLine(std::string_view text) const {
