@@ -8,15 +8,7 @@
 namespace mindlark {
 
 InputController* InputController::instance = nullptr;
-InputController::CallbackList InputController::Event;
-
-InputController::CallbackList::Id InputController::CallbackList::subscribe(EventGeneratorDelegate callback) {
-    const Id id = next_++;
-    callbacks_.emplace(id, std::move(callback));
-    return id;
-}
-
-void InputController::CallbackList::unsubscribe(Id id) { callbacks_.erase(id); }
+mindlark::Event<> InputController::Event;
 
 void InputController::start() {
     scene().services().frameRate.setTarget(120);

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <map>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Widgets.h"
+#include "services/Event.h"
 
 namespace ml {
 struct Touch;
@@ -30,26 +29,12 @@ enum class CurrentStatus : std::int32_t {
 
 class InputController : public ml::Component {
 public:
-    using EventGeneratorDelegate = std::function<void()>;
-
-    // A list of callbacks others may join and leave.
-    class CallbackList {
-    public:
-        using Id = std::uint64_t;
-        Id subscribe(EventGeneratorDelegate callback);
-        void unsubscribe(Id id);
-        std::size_t size() const { return callbacks_.size(); }
-
-    private:
-        std::map<Id, EventGeneratorDelegate> callbacks_;
-        Id next_ = 1;
-    };
-
     // Where a finger is when there is none.
     static constexpr float kNowhere = std::numeric_limits<float>::infinity();
 
     static InputController* instance;
-    static CallbackList Event;
+    // Callbacks others may join and leave.
+    static mindlark::Event<> Event;
 
     ml::Ref<ml::Text> Display;
     CurrentStatus currentStatus = CurrentStatus::NoFinger;
