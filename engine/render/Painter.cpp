@@ -133,6 +133,7 @@ void Painter::fillRect(const Affine& transform, Rect rect, Color fill) {
 }
 
 void Painter::fillRoundedRect(const Affine& transform, Rect rect, float radius, Color fill) {
+    if (impl_->fillUpright(transform, rect, radius, 0, fill)) return;
     const float tol = impl_->tolerance(impl_->toPixels(transform));
     impl_->fill(transform, tess::roundedRect(rect, radius, tol), fill);
 }
@@ -142,6 +143,7 @@ void Painter::strokeRoundedRect(const Affine& transform, Rect rect, float radius
     rect = rect.normalized();
     if (!(width > 0)) return;
     if (width * 2 >= std::min(rect.w, rect.h)) return fillRoundedRect(transform, rect, radius, color);
+    if (impl_->fillUpright(transform, rect, radius, width, color)) return;
     const float tol = impl_->tolerance(impl_->toPixels(transform));
     const auto path = tess::roundedRect(rect.inset(width / 2), std::max(radius - width / 2, 0.0f), tol);
     impl_->stroke(transform, path, width, color, true);

@@ -27,6 +27,7 @@ struct Painter::Impl {
     std::vector<SDL_Vertex> vertices;
     TextureCache text{512, std::size_t{48} << 20};
     TextureCache emoji{256, std::size_t{32} << 20};
+    TextureCache corners{512, std::size_t{8} << 20};
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
     // Pixels per local unit: on average, and along the more stretched axis.
@@ -41,6 +42,19 @@ struct Painter::Impl {
     void fill(const Affine& local, std::span<const Vec2> outline, Color color);
     void stroke(const Affine& local, std::span<const Vec2> path, float width, Color color, bool closed);
     void sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint);
+    // A (rounded) rectangle that the transform keeps upright, filled whole (band 0) or only
+    // `band` in from its edges (a stroke), the fast way. False when the shape does not suit it
+    // and must be drawn as a mesh.
+    bool fillUpright(const Affine& local, Rect rect, float radius, float band, Color color);
+    // One round corner of such a shape, in pixels: which one (top left, top right, bottom left,
+    // bottom right), the size of its box, where the shape's edges cross the box and its radius,
+    // feather and band, the last five in sixteenths of a pixel; and its colour.
+    struct Corner {
+        int which, width, height;
+        long edgeX, edgeY, radius, feather, band;
+        Pixel color;
+    };
+    SDL_Texture* cornerPicture(const Corner& corner);
     void refit();
     void applyClip();
 };

@@ -1,0 +1,178 @@
+// Upright rectangles, most of what a screen is made of, filled as runs of pixel rectangles: the
+// software renderer fills a rectangle many times faster than it walks triangles, and blends
+// each triangle through a scratch picture of its own. Round corners are small pictures of
+// their own, worked out once per size, colour and sub-pixel placement, and copied into place.
+// The runs and the corners tile the shape, so every pixel is drawn exactly once.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/render/PainterImpl.h"
+
+namespace ml {
+
+namespace {
+
+// Coverage of the pixel centre `c` by the span [lo, hi] with edges feathered `f` wide: a ramp
+// from 1 half a feather inside each edge to 0 half a feather outside, as the mesh has it.
+// Without a feather a pixel is in when its centre is.
+float coverage(float c, float lo, float hi, float f) {
+    if (!(f > 0)) return c >= lo && c < hi ? 1.0f : 0.0f;
+    return std::clamp(std::min(c - (lo - f / 2), (hi + f / 2) - c) / f, 0.0f, 1.0f);
+}
+
+// One axis of the shape in pixels: its edges, the columns (or rows) it touches at all and
+// those clear of its corners, and how much of it a pixel centre along the axis is in.
+struct Axis {
+    float lo, hi, feather, band;
+    int outerFrom, outerTo, innerFrom, innerTo;
+
+    Axis(float p, float q, float scale, float featherUnits, float radius, float bandUnits)
+        : lo(std::min(p, q)), hi(std::max(p, q)), feather(featherUnits * scale), band(bandUnits * scale) {
+        const float reach = std::max(radius * scale, band) + feather / 2;
+        outerFrom = static_cast<int>(std::floor(lo - feather / 2));
+        outerTo = static_cast<int>(std::ceil(hi + feather / 2));
+        innerFrom = static_cast<int>(std::ceil(lo + reach));
+        innerTo = static_cast<int>(std::floor(hi - reach));
+    }
+    float outer(float c) const { return coverage(c, lo, hi, feather); }
+    // The hole a band (a stroke) leaves; none when the shape is filled whole (band 0).
+    float inner(float c) const { return band > 0 ? coverage(c, lo + band, hi - band, feather) : 0; }
+};
+
+// How much of the pixel centred at (x, y) a sharp-cornered shape covers.
+float cover(const Axis& h, const Axis& v, float x, float y) {
+    return std::clamp(h.outer(x) * v.outer(y) - h.inner(x) * v.inner(y), 0.0f, 1.0f);
+}
+
+// A round corner's coverage: `inX` and `inY` are how far the pixel centre lies inside the
+// shape's two edges there, `radius` the corner's. The distance to a rounded box, ramped over
+// the feather as the straight edges are.
+float roundCover(float inX, float inY, float radius, float f) {
+    const float qx = radius - inX, qy = radius - inY;
+    const float outside =
+        std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    if (!(f > 0)) return outside <= 0 ? 1.0f : 0.0f;
+    return std::clamp(0.5f - outside / f, 0.0f, 1.0f);
+}
+
+// Sub-pixel amounts in a corner's key, and the values its picture is made from.
+long steps(float pixels) { return std::lround(pixels * 16); }
+float fromSteps(long s) { return static_cast<float>(s) / 16; }
+
+}  // namespace
+
+bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, float band, Color color) {
+    const Affine pixels = toPixels(local);
+    if (pixels.b != 0 || pixels.c != 0) return false;
+    if (!drawable(pixels, color)) return true;
+    rect = rect.normalized();
+    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2);
+    const float f = feather(pixels);
+    const Vec2 p = pixels.apply({rect.x, rect.y}), q = pixels.apply({rect.right(), rect.bottom()});
+    const Axis h(p.x, q.x, std::fabs(pixels.a), f, radius, band);
+    const Axis v(p.y, q.y, std::fabs(pixels.d), f, radius, band);
+    // Small shapes whose corners meet, hairlines (which fade) and round corners stretched out
+    // of round are left to the mesh.
+    if (h.innerFrom > h.innerTo || v.innerFrom > v.innerTo) return false;
+    const float scale = std::fabs(pixels.a);
+    if (radius > 0 && std::fabs(scale - std::fabs(pixels.d)) > 1e-4f * scale) return false;
+    if (band > 0 && (h.band < h.feather || v.band < v.feather)) return false;
+    const SDL_Rect bounds{h.outerFrom, v.outerFrom, h.outerTo - h.outerFrom, v.outerTo - v.outerFrom};
+    SDL_Rect visible;
+    if (!SDL_IntersectRect(&bounds, &clips.back(), &visible)) return true;
+
+    SDL_Renderer* renderer = target.sdlRenderer();
+    const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
+    auto alphaAt = [&](float cover) { return Color::to8(color.a * cover); };
+    auto fillRun = [&](int fromX, int toX, int fromY, int toY, Uint8 alpha) {
+        if (alpha == 0 || fromX >= toX || fromY >= toY) return;
+        SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
+        const SDL_Rect run{fromX, fromY, toX - fromX, toY - fromY};
+        SDL_RenderFillRect(renderer, &run);
+    };
+    // One row of pixels from `fromX` to `toX` (a band of rows when they all look alike):
+    // neighbouring pixels of equal coverage go together. Coverage changes only near the left
+    // and right edges, so the columns clear of both are taken in one step.
+    auto fillRow = [&](int fromX, int toX, int fromY, int toY) {
+        const float y = fromY + 0.5f;
+        int start = fromX;
+        Uint8 alpha = alphaAt(cover(h, v, start + 0.5f, y));
+        for (int x = fromX + 1; x < toX; ++x) {
+            if (x > h.innerFrom && x < h.innerTo) x = std::min(h.innerTo, toX);
+            if (x == toX) break;
+            const Uint8 next = alphaAt(cover(h, v, x + 0.5f, y));
+            if (next == alpha) continue;
+            fillRun(start, x, fromY, toY, alpha);
+            start = x;
+            alpha = next;
+        }
+        fillRun(start, toX, fromY, toY, alpha);
+    };
+    // Sharp corners are rows like any other; round ones are left out here and drawn below.
+    const bool sharp = !(radius > 0);
+    const int rowFrom = sharp ? h.outerFrom : h.innerFrom, rowTo = sharp ? h.outerTo : h.innerTo;
+    fillRow(h.outerFrom, h.outerTo, v.innerFrom, v.innerTo);
+    for (int y = v.outerFrom; y < v.outerTo; ++y)
+        if (y < v.innerFrom || y >= v.innerTo) fillRow(rowFrom, rowTo, y, y + 1);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (sharp) return true;
+
+    for (int k = 0; k < 4; ++k) {
+        const bool left = k % 2 == 0, top = k < 2;
+        const SDL_Rect box{left ? h.outerFrom : h.innerTo, top ? v.outerFrom : v.innerTo,
+                           left ? h.innerFrom - h.outerFrom : h.outerTo - h.innerTo,
+                           top ? v.innerFrom - v.outerFrom : v.outerTo - v.innerTo};
+        SDL_Rect seen;
+        if (!SDL_IntersectRect(&box, &clips.back(), &seen)) continue;
+        const Corner corner{k,
+                            box.w,
+                            box.h,
+                            steps((left ? h.lo : h.hi) - box.x),
+                            steps((top ? v.lo : v.hi) - box.y),
+                            steps(radius * scale),
+                            steps(h.feather),
+                            steps(h.band),
+                            {r, g, b, Color::to8(color.a)}};
+        if (SDL_Texture* picture = cornerPicture(corner)) SDL_RenderCopy(renderer, picture, nullptr, &box);
+    }
+    return true;
+}
+
+SDL_Texture* Painter::Impl::cornerPicture(const Corner& c) {
+    char key[128];
+    std::snprintf(key, sizeof key, "%d %d %d %ld %ld %ld %ld %ld %02x%02x%02x%02x", c.which, c.width, c.height,
+                  c.edgeX, c.edgeY, c.radius, c.feather, c.band, c.color.r, c.color.g, c.color.b, c.color.a);
+    const CachedTexture* cached = corners.find(key);
+    if (!cached) {
+        const bool left = c.which % 2 == 0, top = c.which < 2;
+        const float edgeX = fromSteps(c.edgeX), edgeY = fromSteps(c.edgeY), radius = fromSteps(c.radius);
+        const float f = fromSteps(c.feather), band = fromSteps(c.band);
+        RgbaImage image(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float inX = left ? x + 0.5f - edgeX : edgeX - (x + 0.5f);
+                const float inY = top ? y + 0.5f - edgeY : edgeY - (y + 0.5f);
+                float cover = roundCover(inX, inY, radius, f);
+                if (band > 0) cover -= roundCover(inX - band, inY - band, std::max(radius - band, 0.0f), f);
+                const float alpha = c.color.a * std::clamp(cover, 0.0f, 1.0f) / 255;
+                image.setPixel(x, y, {c.color.r, c.color.g, c.color.b, Color::to8(alpha)});
+            }
+        CachedTexture made;
+        made.texture = GpuTexture::upload(target.rendererHandle(), image);
+        if (!made.texture.get())
+            log.line(std::string("painter: cannot make a texture for a corner: ") + SDL_GetError());
+        cached = &corners.insert(key, std::move(made));
+    }
+    SDL_Texture* t = cached->texture.get();
+    if (t) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    return t;
+}
+
+}  // namespace ml

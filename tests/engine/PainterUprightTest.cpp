@@ -1,0 +1,91 @@
+// Upright rectangles are filled from pixel runs and corner pictures rather than a mesh: they
+// must cover what the mesh covers, touch every pixel once, and keep each shape's own colour.
+#include <algorithm>
+#include <cstdlib>
+
+#include "PainterTestFixture.h"
+
+namespace ml::test {
+namespace {
+
+using PainterUpright = PainterTest;
+
+// The fixture's target has half a pixel per unit, so odd positions land between pixels.
+struct Shape {
+    const char* name;
+    Rect rect;  // square, so a quarter turn about its centre gives the same shape
+    float radius;
+    float stroke;  // 0: filled
+};
+
+const Shape kShapes[] = {
+    {"sharp fill on whole pixels", {100, 100, 200, 200}, 0, 0},
+    {"sharp fill between pixels", {101, 103, 201, 201}, 0, 0},
+    {"round fill between pixels", {101, 103, 201, 201}, 37, 0},
+    {"sharp stroke", {101, 103, 201, 201}, 0, 9},
+    {"round stroke", {101, 103, 201, 201}, 37, 9},
+    {"round stroke thicker than its radius", {101, 103, 201, 201}, 11, 23},
+};
+
+void draw(Painter& painter, const Shape& s, const Affine& transform, Color color) {
+    if (s.stroke > 0) painter.strokeRoundedRect(transform, s.rect, s.radius, s.stroke, color);
+    else painter.fillRoundedRect(transform, s.rect, s.radius, color);
+}
+
+// A quarter turn about the shape's centre: the same shape, drawn as a mesh.
+Affine quarterTurnAbout(Vec2 c) {
+    return Affine::trs(c, 90, {1, 1}) * Affine::trs({-c.x, -c.y}, 0, {1, 1});
+}
+
+TEST_F(PainterUpright, CoversWhatTheMeshCovers) {
+    const Color ink{0.1f, 0.2f, 0.7f, 1};
+    for (const Shape& s : kShapes) {
+        painter->clear(kPaper);
+        draw(*painter, s, {}, ink);
+        const Ink upright = inkEverywhere(frame());
+        painter->clear(kPaper);
+        draw(*painter, s, quarterTurnAbout(s.rect.center()), ink);
+        const Ink turned = inkEverywhere(frame());
+
+        ASSERT_GT(turned.count, 0) << s.name;
+        EXPECT_NEAR(upright.count, turned.count, turned.count * 0.04) << s.name;
+        // Within a pixel (two units): the mesh itself lands on whole or half pixels.
+        EXPECT_NEAR(upright.bounds.x, turned.bounds.x, 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.y, turned.bounds.y, 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.right(), turned.bounds.right(), 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.bottom(), turned.bounds.bottom(), 2.01) << s.name;
+        EXPECT_NEAR(upright.centroid.x, turned.centroid.x, 2) << s.name;
+        EXPECT_NEAR(upright.centroid.y, turned.centroid.y, 2) << s.name;
+    }
+}
+
+// A pixel drawn twice with a see-through colour comes out darker than the shape's inside.
+TEST_F(PainterUpright, SeeThroughShapesBlendEveryPixelOnce) {
+    const Color halfBlack{0, 0, 0, 0.5f};
+    for (const Shape& s : kShapes) {
+        painter->clear(kPaper);
+        draw(*painter, s, {}, halfBlack);
+        const RgbaImage img = frame();
+        const Vec2 inside = s.stroke > 0 ? Vec2{s.rect.center().x, s.rect.y + s.stroke / 2} : s.rect.center();
+        const int full = 255 - at(img, inside).r;
+        ASSERT_NEAR(full, 128, 2) << s.name;
+        int darkest = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) darkest = std::max(darkest, 255 - img.pixel(x, y).r);
+        EXPECT_LE(darkest, full + 1) << s.name;
+    }
+}
+
+TEST_F(PainterUpright, CornersTakeEachShapesOwnColour) {
+    const Rect left{100, 100, 200, 200}, right{400, 100, 200, 200};  // the same corners, a whole pixel apart
+    painter->fillRoundedRect({}, left, 40, {1, 0, 0, 1});
+    painter->fillRoundedRect({}, right, 40, {0, 0, 1, 1});
+    const RgbaImage img = frame();
+    // Just inside the top-left arc of each.
+    const Pixel red = at(img, {left.x + 14, left.y + 14}), blue = at(img, {right.x + 14, right.y + 14});
+    EXPECT_EQ(red, (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(blue, (Pixel{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace ml::test
