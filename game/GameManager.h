@@ -14,6 +14,7 @@
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "game/Sprites.h"
+#include "puzzles/Catalogue.h"
 #include "services/RewardType.h"
 
 namespace ml {
@@ -28,7 +29,7 @@ public:
     static GameManager* instance;
 
     // The game's puzzles are 1 … kPuzzleCount; a current puzzle past the last shows the ending.
-    static constexpr int kPuzzleCount = 58;
+    static constexpr int kPuzzleCount = mindlark::kPuzzleCount;
 
     // ---- Scene references ----
     ml::Ref<ml::GameObject> PuzzleHolder;
