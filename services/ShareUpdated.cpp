@@ -11,7 +11,6 @@
 #include "engine/platform/Share.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/DataFolder.h"
 #include "services/StorePage.h"
 
 namespace mindlark {
@@ -54,9 +53,7 @@ void ShareUpdated::ShareScreenshotWithText(const ml::Texture* texture) {
         else services.logLine("Share: there is no screen to capture");
     } else {
         std::string error;
-        const std::vector<std::uint8_t> png = ml::encodePng(texture->image(), error);
-        if (error.empty()) ml::writeFilePrivately(screenShotPath, png, error);
-        if (!error.empty()) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
+        if (!ml::savePrivatePng(texture->image(), screenShotPath, error)) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
     }
     scene().startRoutine(*this, delayedShare(screenShotPath));
 }
@@ -86,9 +83,7 @@ void ShareUpdated::Save_Screenshot(const ml::RgbaImage& picture) {
     const ml::LocalDateTime when = services.localClock ? services.localClock->dateTime() : ml::LocalDateTime{};
     const std::string screenShotPath = dataPath(screenshotTimestamp(when) + "_" + ScreenshotName);
     std::string error;
-    const std::vector<std::uint8_t> png = ml::encodePng(picture, error);
-    if (error.empty()) ml::writeFilePrivately(screenShotPath, png, error);
-    if (!error.empty()) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
+    if (!ml::savePrivatePng(picture, screenShotPath, error)) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
     scene().startRoutine(*this, DelayedShare_Image(screenShotPath));
 }
 

@@ -2,17 +2,14 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/Png.h"
-#include "engine/storage/DataFolder.h"
 
 namespace ml {
 
 void Screen::captureToFile(std::string path) {
     readNextFrame([log = log_, path = std::move(path)](const RgbaImage& frame) {
         std::string error;
-        std::vector<std::uint8_t> png;
         if (frame.empty()) error = "the frame could not be read";
-        else png = encodePng(frame, error);
-        if (error.empty()) writeFilePrivately(path, png, error);
+        else savePrivatePng(frame, path, error);
         if (!error.empty() && log) log->line("Screen capture to " + path + " failed: " + error);
     });
 }

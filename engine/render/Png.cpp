@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/render/SdlImage.h"
+#include "engine/storage/DataFolder.h"
 
 namespace ml {
 
@@ -119,6 +120,11 @@ std::optional<RgbaImage> loadImage(const std::string& path, std::string& error) 
         return std::nullopt;
     }
     return image;
+}
+
+bool savePrivatePng(const RgbaImage& image, const std::string& path, std::string& error) {
+    const std::vector<std::uint8_t> png = encodePng(image, error);
+    return error.empty() && writeFilePrivately(path, png, error);
 }
 
 }  // namespace ml

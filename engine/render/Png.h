@@ -14,6 +14,8 @@ namespace ml {
 // half a file.
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error);
 std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error);
+// Encodes in memory, then writes the file whole or not at all, readable by its owner alone.
+bool savePrivatePng(const RgbaImage& image, const std::string& path, std::string& error);
 // Any format SDL2_image reads (PNG, JPEG, …), as RGBA.
 std::optional<RgbaImage> loadImage(const std::string& path, std::string& error);
 
