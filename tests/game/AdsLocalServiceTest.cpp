@@ -15,10 +15,11 @@
 #include "engine/platform/AdsLocal.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Widgets.h"
+#include "tests/engine/SceneClock.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 120.0;
+using ml::test::kFrame;
 
 class LocalAds : public ::testing::Test {
 protected:
@@ -56,16 +57,9 @@ protected:
     }
     ml::RewardedVideoAd& video() { return ads->rewardedVideo(); }
     void step() { scene->step(kFrame); }
-    void wait(double seconds) {
-        const double until = scene->time() + seconds;
-        while (scene->time() < until - 1e-9) step();
-    }
+    void wait(double seconds) { ml::test::stepFor(*scene, seconds); }
     ml::GameObject* find(const std::string& name) { return scene->root().findDescendant(name); }
-    ml::GameObject& part(const std::string& name) {
-        ml::GameObject* o = find(name);
-        if (!o) throw std::runtime_error("no " + name);
-        return *o;
-    }
+    ml::GameObject& part(const std::string& name) { return ml::test::objectNamed(*scene, name); }
     // The rectangle an object covers on screen.
     ml::GameObject::Box onScreen(ml::GameObject& o) {
         const ml::GameObject::Box b = o.localBox();

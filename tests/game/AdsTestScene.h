@@ -23,11 +23,12 @@
 #include "game/Registration.h"
 #include "services/AdsManager.h"
 #include "services/DialogBox.h"
+#include "tests/engine/SceneClock.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace adstest {
 
-inline constexpr double kFrame = 1.0 / 120.0;
+using ml::test::kFrame;
 
 // The AdsManager's settings as a template line, so a test can change one of them.
 inline std::string adsManagerComponent(bool testMode = false) {
@@ -93,16 +94,9 @@ protected:
         return *mindlark::AdsManager::Instance;
     }
     void step() { scene->step(kFrame); }
-    void wait(double seconds) {
-        const double until = scene->time() + seconds;
-        while (scene->time() < until - 1e-9) step();
-    }
+    void wait(double seconds) { ml::test::stepFor(*scene, seconds); }
     ml::GameObject* find(const std::string& name) { return scene->root().findDescendant(name); }
-    ml::GameObject& part(const std::string& name) {
-        ml::GameObject* o = find(name);
-        if (!o) throw std::runtime_error("no " + name);
-        return *o;
-    }
+    ml::GameObject& part(const std::string& name) { return ml::test::objectNamed(*scene, name); }
     mindlark::DialogBox* dialogNamed(const std::string& name) {
         ml::GameObject* o = find(name);
         return o ? o->getComponent<mindlark::DialogBox>() : nullptr;

@@ -27,11 +27,12 @@
 #include "game/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
+#include "tests/engine/SceneClock.h"
 #include "tests/game/FixtureFiles.h"
 
 namespace puzzlescene {
 
-inline constexpr double kFrame = 1.0 / 120.0;
+using ml::test::kFrame;
 
 struct RecordingAds : mindlark::AdsHooks {
     std::vector<std::string> events;
@@ -117,14 +118,9 @@ public:
     }
 
     void step() { scene->step(kFrame); }
-    void wait(double seconds) {
-        const double until = scene->time() + seconds;
-        while (scene->time() < until - 1e-9) step();
-    }
+    void wait(double seconds) { ml::test::stepFor(*scene, seconds); }
     // Steps until `seconds` after `since`.
-    void waitUntil(double since, double seconds) {
-        while (scene->time() < since + seconds - 1e-9) step();
-    }
+    void waitUntil(double since, double seconds) { ml::test::stepUntil(*scene, since + seconds); }
 
     ml::Vec2 centreOf(const ml::GameObject& o) const { return o.worldCenter(); }
     // Down and up at the centre of `o`; returns the time of the frame in which the click ran.

@@ -27,12 +27,13 @@
 #include "game/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
+#include "tests/engine/SceneClock.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/game/StandInAssets.h"
 
 namespace spinetest {
 
-inline constexpr double kFrame = 1.0 / 120.0;
+using ml::test::kFrame;
 
 struct AdsCall {
     std::string name;  // the event name, or "RateUs" for the prompt
@@ -113,14 +114,8 @@ protected:
     }
 
     void step() { scene->step(kFrame); }
-    void wait(double seconds) {
-        const double until = scene->time() + seconds;
-        while (scene->time() < until - 1e-9) step();
-    }
-    // Steps until the scene's clock reads `time`.
-    void waitUntil(double time) {
-        while (scene->time() < time - 1e-9) step();
-    }
+    void wait(double seconds) { ml::test::stepFor(*scene, seconds); }
+    void waitUntil(double time) { ml::test::stepUntil(*scene, time); }
     // Steps until the condition holds, for at most `limit` seconds; returns the time it took.
     double waitFor(const std::function<bool()>& condition, double limit = 5) {
         const double from = scene->time();
@@ -131,11 +126,7 @@ protected:
 
     mindlark::GameManager& gm() { return *mindlark::GameManager::instance; }
     mindlark::SoundManager& sound() { return *mindlark::SoundManager::instance; }
-    ml::GameObject& object(const std::string& name) {
-        ml::GameObject* o = scene->root().findDescendant(name);
-        if (!o) throw std::runtime_error("no object " + name + " on the game screen");
-        return *o;
-    }
+    ml::GameObject& object(const std::string& name) { return ml::test::objectNamed(*scene, name); }
     int played(ml::SoundId id) { return sound().source(id)->playCount(); }
 
     ml::GameObject& holder() { return *gm().PuzzleHolder; }
