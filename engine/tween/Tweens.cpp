@@ -4,6 +4,10 @@
 
 namespace ml {
 
+namespace {
+constexpr std::size_t kLookAhead = 8;
+}  // namespace
+
 Tween& Tween::setDelay(float seconds) {
     auto& h = owner_->hot(*this);
     h.startAt += seconds;
@@ -44,10 +48,11 @@ Tween Tweens::make(Kind kind, GameObject& target, Vec3 to, float seconds) {
     auto& hots = updating_ ? pendingHot_ : hot_;
     auto& colds = updating_ ? pendingCold_ : cold_;
     const std::uint32_t id = nextId_++;
-    hots.push_back({&target, target.lifeToken().get(), now_, seconds, id, kind, Ease::OutExpo, false, false, false,
-                    false, {}, to});
+    std::uint32_t* newest = kind == Kind::Value ? nullptr : &slot(target, kind);
+    if (newest) *newest = id;
+    hots.push_back({&target, target.lifeToken().get(), newest, now_, seconds, seconds > 0 ? 1 / seconds : 0, id,
+                    Ease::OutExpo, kind, false, false, false, false, {}, to});
     colds.push_back({target.lifeToken(), {}, {}});
-    if (kind != Kind::Value) slot(target, kind) = id;
     return Tween(*this, updating_, hots.size() - 1);
 }
 
@@ -65,10 +70,7 @@ Tween Tweens::value(GameObject& owner, float from, float to, float seconds) {
     return t;
 }
 
-bool Tweens::current(const Hot& t) const {
-    if (!t.life->alive) return false;
-    return t.kind == Kind::Value || slot(*t.target, t.kind) == t.id;
-}
+bool Tweens::current(const Hot& t) { return t.life->alive && (!t.slot || *t.slot == t.id); }
 
 Vec3 Tweens::read(const Hot& t) {
     switch (t.kind) {
@@ -109,9 +111,18 @@ void Tweens::update(double now) {
     // Tweens made by callbacks during this pass wait in the pending lists and start next frame.
     updating_ = true;
     bool anyFinished = false;
+    // Callbacks only ever add to the pending lists, so these lists stay where they are.
+    Hot* const hots = hot_.data();
+    Cold* const colds = cold_.data();
     const std::size_t count = hot_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Hot& t = hot_[i];
+        // Each tween reads its object's life and tween slots (beside its transform), scattered
+        // over the heap: ask for them a few tweens ahead so they are there when needed.
+        if (i + kLookAhead < count) {
+            __builtin_prefetch(hots[i + kLookAhead].life);
+            __builtin_prefetch(hots[i + kLookAhead].slot);
+        }
+        Hot& t = hots[i];
         if (t.finished) continue;
         if (!current(t)) {
             t.finished = anyFinished = true;
@@ -124,24 +135,29 @@ void Tweens::update(double now) {
             if (t.kind != Kind::Value) t.from = read(t);
         }
         const double d = t.duration;
-        double progress;
+        float progress;
         if (t.pingPong && d > 0) {
             const double phase = std::fmod(std::max(0.0, elapsed), 2 * d);
-            progress = phase <= d ? phase / d : 2 - phase / d;
+            progress = static_cast<float>(phase <= d ? phase / d : 2 - phase / d);
         } else if (elapsed >= d - 1e-6) {
             t.finished = anyFinished = true;
             write(t, t.to);
-            Cold& c = cold_[i];
+            Cold& c = colds[i];
             if (t.hasUpdate) c.onUpdate(t.to.x);
             if (c.onComplete) c.onComplete();
             continue;
         } else {
-            progress = elapsed / d;
+            progress = static_cast<float>(elapsed) * t.perSecond;
         }
-        const float e = applyEase(t.ease, static_cast<float>(progress));
+        const float e = applyEase(t.ease, progress);
+        // A value tween has only the one number; the others move a whole vector.
+        if (t.kind == Kind::Value) {
+            if (t.hasUpdate) colds[i].onUpdate(lerp(t.from.x, t.to.x, e));
+            continue;
+        }
         const Vec3 v = lerp(t.from, t.to, e);
         write(t, v);
-        if (t.hasUpdate) cold_[i].onUpdate(v.x);
+        if (t.hasUpdate) colds[i].onUpdate(v.x);
     }
     updating_ = false;
     if (anyFinished) {

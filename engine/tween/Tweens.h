@@ -61,11 +61,13 @@ private:
     struct Hot {
         GameObject* target;
         const LifeToken* life;
-        double startAt;  // creation time plus delay
+        const std::uint32_t* slot;  // the target's newest tween of this kind; none for values
+        double startAt;             // creation time plus delay
         float duration;
+        float perSecond;  // 1 / duration: progress per second of a tween that has one
         std::uint32_t id;
-        Kind kind;
         Ease ease;
+        Kind kind;
         bool started, pingPong, finished, hasUpdate;
         Vec3 from, to;
     };
@@ -78,7 +80,7 @@ private:
     Tween make(Kind kind, GameObject& target, Vec3 to, float seconds);
     Hot& hot(const Tween& t) { return (t.pending_ ? pendingHot_ : hot_)[t.index_]; }
     Cold& cold(const Tween& t) { return (t.pending_ ? pendingCold_ : cold_)[t.index_]; }
-    bool current(const Hot& t) const;
+    static bool current(const Hot& t);
     static Vec3 read(const Hot& t);
     static void write(const Hot& t, Vec3 v);
     static std::uint32_t& slot(GameObject& target, Kind kind);
