@@ -40,7 +40,6 @@ struct GameApp::Parts {
             if (flags) SDL_QuitSubSystem(flags);
         }
     } sdl;
-    bool headless = false;
     ml::DesktopLog log;
     std::unique_ptr<ml::Preferences> prefs;
     ml::Registry registry;
@@ -102,7 +101,6 @@ std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string
 
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog) {
     auto p = std::make_unique<Parts>(echoLog);
-    p->headless = options.headless;
 
     const std::filesystem::path data = ml::resolveDataFolder(options.dataDir);
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
@@ -180,7 +178,6 @@ GameApp::~GameApp() {
     parts_->scene.reset();
 }
 
-bool GameApp::headless() const { return parts_->headless; }
 ml::Scene& GameApp::scene() { return *parts_->scene; }
 ml::Services& GameApp::services() { return parts_->services; }
 ml::Input& GameApp::input() { return parts_->input; }

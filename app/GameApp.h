@@ -36,7 +36,6 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    bool headless() const;
     ml::Scene& scene();
     ml::Services& services();
     ml::Input& input();

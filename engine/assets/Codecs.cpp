@@ -7,12 +7,6 @@
 
 namespace ml {
 
-std::vector<std::string> Registry::typeNames() const {
-    std::vector<std::string> out;
-    for (auto& [name, _] : types_) out.push_back(name);
-    return out;
-}
-
 namespace detail {
 
 std::string kindMismatch(const nlohmann::json& v, const char* wanted) {

@@ -314,7 +314,6 @@ public:
         auto it = types_.find(name);
         return it == types_.end() ? nullptr : &it->second;
     }
-    std::vector<std::string> typeNames() const;
 
 private:
     std::map<std::string, TypeInfo, std::less<>> types_;
