@@ -99,6 +99,8 @@ void drawText(Painter& painter, const Text& text, const Affine& world, Rect box,
     painter.drawText(world, box, style, text.text);
 }
 
+// Text keeps clear of the field's border. Text too long for the field shows its end, where the
+// caret is and the typing goes on, and is cut at the start instead.
 void drawField(Painter& painter, const InputField& field, const Affine& world, Rect box, float alpha, bool caretOn) {
     const bool empty = field.text.empty();
     const bool focused = field.focused();
@@ -107,17 +109,24 @@ void drawField(Painter& painter, const InputField& field, const Affine& world, R
                     .color = shaded(empty ? field.placeholderColor : field.textColor, alpha, false),
                     .hAlign = HAlign::Center,
                     .vAlign = VAlign::Middle};
-    painter.pushClip(world, box);
+    const float pad = std::min(field.fontSize * 0.35f, box.w / 4);
+    const Rect inner{box.x + pad, box.y, box.w - 2 * pad, box.h};
+    const float caretWidth = std::max(2.0f, field.fontSize / 14);
+    const float textWidth = empty ? 0 : painter.measureText(style, field.text).x;
+    const bool overflows = textWidth + 4 * caretWidth > inner.w;
+    // Room for the caret after the last letter.
+    const Rect textBox = overflows ? Rect{inner.x, inner.y, inner.w - 2 * caretWidth, inner.h} : inner;
+    if (overflows) style.hAlign = HAlign::Right;
+
+    painter.pushClip(world, inner);
     // The placeholder makes way for the caret once the field is focused.
-    if (!empty) painter.drawText(world, box, style, field.text);
-    else if (!focused) painter.drawText(world, box, style, field.placeholder);
+    if (!empty) painter.drawText(world, textBox, style, field.text);
+    else if (!focused) painter.drawText(world, inner, style, field.placeholder);
     if (focused && caretOn) {
-        const float textWidth = empty ? 0 : painter.measureText(style, field.text).x;
         const float height = field.fontSize * 1.15f;
-        const float width = std::max(2.0f, field.fontSize / 14);
-        const Vec2 c = box.center();
-        painter.fillRect(world, {c.x + textWidth / 2 + width, c.y - height / 2, width, height},
-                         shaded(field.textColor, alpha, false));
+        const Vec2 c = inner.center();
+        const float x = overflows ? textBox.x + textBox.w : c.x + textWidth / 2 + caretWidth;
+        painter.fillRect(world, {x, c.y - height / 2, caretWidth, height}, shaded(field.textColor, alpha, false));
     }
     painter.popClip();
 }

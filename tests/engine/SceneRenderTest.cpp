@@ -145,6 +145,39 @@ TEST_F(SceneRenderTest, FocusedFieldShowsABlinkingCaretOnTheVirtualClock) {
     EXPECT_GT(hidden, 3);
 }
 
+// Typing past the width of the field: the letters stay off its border, and the caret, where the
+// next letter goes, stays in sight at the field's right end.
+TEST_F(SceneRenderTest, TextLongerThanItsFieldKeepsTheCaretInSightAndOffTheBorder) {
+    load(R"({"name": "Screen", "children": [
+      {"name": "Eye", "components": [{"type": "Camera"}]},
+      {"name": "Answer", "pos": [360, 400], "size": [400, 100],
+       "components": [{"type": "InputField", "fontSize": 60, "textColor": "#000000"}]}
+    ]})");
+    press({360, 400});
+    input.fingerUp(1, {0, 0});
+    input.textTyped(std::string(30, 'W'));
+    scene.step(1.0 / 120);
+
+    const Rect field{160, 350, 400, 100};
+    const Rect leftEdge{160, 350, 12, 100}, rightEdge{548, 350, 12, 100};
+    // The right end of what is drawn in the field, with the caret showing and without.
+    float endWithCaret = -1, endWithout = -1;
+    for (int i = 0; i < 16 && (endWithCaret < 0 || endWithout < 0); ++i) {
+        runFor(0.13);
+        const RgbaImage shot = render();
+        EXPECT_EQ(inkIn(shot, leftEdge).count, 0) << "at " << scene.time();
+        EXPECT_EQ(inkIn(shot, rightEdge).count, 0) << "at " << scene.time();
+        EXPECT_EQ(inkIn(shot, {0, 350, field.x, 100}).count + inkIn(shot, {560, 350, 160, 100}).count, 0);
+        const test::Ink ink = inkIn(shot, field);
+        const bool caret = std::fmod(scene.time(), 2 * SceneRenderer::kCaretBlink) < SceneRenderer::kCaretBlink;
+        (caret ? endWithCaret : endWithout) = ink.bounds.x + ink.bounds.w;
+    }
+    ASSERT_GE(endWithCaret, 0);
+    ASSERT_GE(endWithout, 0);
+    EXPECT_GT(endWithCaret, endWithout) << "the caret shows after the last letter";
+    EXPECT_GT(endWithout, 500) << "the text runs up to the field's right end";
+}
+
 TEST_F(SceneRenderTest, ParticlesFlyFromTheirObjectAndEndOrStop) {
     load(R"({"name": "Screen", "children": [
       {"name": "Holder", "pos": [360, 700], "scale": [0.01, 1],
