@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/Scene.h"
 
@@ -23,8 +24,11 @@ GameObject& GameObject::createChild(std::string childName) {
 }
 
 std::unique_ptr<GameObject> GameObject::detachChild(GameObject& c) {
-    auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == &c; });
-    assert(it != children_.end());
+    // From the back: the scene tears down last child first, which would otherwise take time
+    // quadratic in the number of children.
+    auto rit = std::find_if(children_.rbegin(), children_.rend(), [&](auto& p) { return p.get() == &c; });
+    assert(rit != children_.rend());
+    const auto it = std::prev(rit.base());
     auto owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
