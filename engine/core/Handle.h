@@ -46,8 +46,6 @@ public:
     bool operator==(const Ref& other) const { return get() == other.get(); }
     bool operator==(const T* other) const { return get() == other; }
     void reset() { *this = Ref(); }
-    // True when it was set once and its target has been destroyed since.
-    bool dangling() const { return token_ && !token_->alive; }
 
 private:
     T* ptr_ = nullptr;

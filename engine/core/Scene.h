@@ -54,7 +54,6 @@ public:
     void schedule(const Living& owner, double seconds, std::function<void()> call);
     RoutineHandle startRoutine(const Living& owner, Routine routine);
     Tweens& tweens() { return tweens_; }
-    Scheduler& scheduler() { return scheduler_; }
     Routines& routines() { return routines_; }
 
     // The frame. The input hook runs first in every frame.
