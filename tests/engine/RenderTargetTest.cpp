@@ -1,3 +1,5 @@
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -66,6 +68,10 @@ TEST(RenderTarget, WindowWithoutADisplayStillDraws) {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = before ? before : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window's GL driver stays loaded to the end of the process, as it does in the game:
+    // unloaded early, the driver's own bookkeeping, still held, looks leaked to the sanitizer.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_LoadLibrary(nullptr);
     std::string error;
     WindowOptions options;
     options.width = 90;
