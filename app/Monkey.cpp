@@ -161,7 +161,7 @@ std::string Monkey::playRandom() {
         {10, nullptr},  // a random point
         {8, nullptr},   // a pause
     }};
-    constexpr int kMoveOn = 2, kGallery = 1;
+    constexpr int kMoveOn = 1, kGallery = 1;
     int total = kMoveOn + kGallery;
     for (const Choice& c : kChoices) total += c.weight;
     int pick = static_cast<int>(below(static_cast<std::size_t>(total)));
@@ -177,7 +177,7 @@ std::string Monkey::playRandom() {
         if ((pick -= kChoices[i].weight) >= 0) continue;
         if (kChoices[i].play) return (this->*kChoices[i].play)();
         if (i == kChoices.size() - 2) return tapPoint(anyPoint(), "");
-        return wait(0.02 + unit() * unit() * 2);
+        return wait(0.02 + unit() * unit() * 1.2);
     }
     return wait(0.1);
 }
@@ -279,14 +279,14 @@ std::string Monkey::tapPuzzlePart() {
 
 std::string Monkey::drag() {
     const ml::Vec2 from = somewhere(), to = chance(0.5) ? somewhere() : anyPoint();
-    const double seconds = 0.05 + unit() * 0.6;
+    const double seconds = 0.05 + unit() * 0.45;
     driver_.drag(from, to, seconds);
     return "drag " + describe(from) + " " + describe(to) + " over " + std::to_string(seconds) + " s";
 }
 
 std::string Monkey::twoFingers() {
     const ml::Vec2 a = somewhere(), b = somewhere(), a2 = anyPoint(), b2 = chance(0.5) ? b : anyPoint();
-    const double seconds = 0.05 + unit() * 0.4;
+    const double seconds = 0.05 + unit() * 0.3;
     driver_.twoFingerDrag(a, a2, b, b2, seconds);
     return "two fingers " + describe(a) + "->" + describe(a2) + " and " + describe(b) + "->" + describe(b2);
 }

@@ -8,7 +8,10 @@ seed=${MONKEY_SEED:-20240601}
 events=${MONKEY_EVENTS:-100000}
 bash scripts/build --sanitize >/dev/null
 
-dir=$(mktemp -d)
+# In memory where there is a tmpfs: every saved value is synced to disk, and the kill test is
+# the one that needs a disk under it.
+shm=/dev/shm; [[ -d $shm && -w $shm ]] || shm=${TMPDIR:-/tmp}
+dir=$(mktemp -d -p "$shm")
 trap 'rm -rf "$dir"' EXIT
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
