@@ -276,9 +276,7 @@ void registerHandlers(ml::TypeBuilder<ChoicePuzzle>& type, Choosing choosing) {
 
 void registerChoicePuzzles(ml::Registry& registry) {
     for (const ChoiceRow& row : kRows) {
-        auto type = registry.add<ChoicePuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
-                                               [row] { return std::make_unique<ChoicePuzzle>(row); });
-        PuzzleFrame::registerFields(type, row.frame.fields);
+        auto type = registerMember<ChoicePuzzle>(registry, row);
         DragFrame::registerDragFields(type, row.fields);
         if (row.fields & kAllObjects) type.field("AllObjects", &ChoicePuzzle::AllObjects);
         if (row.fields & kOrder) type.field("order", &ChoicePuzzle::order);

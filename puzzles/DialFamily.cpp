@@ -175,9 +175,7 @@ const DialRow kRows[] = {
 
 void registerDialPuzzles(ml::Registry& registry) {
     for (const DialRow& row : kRows) {
-        auto type = registry.add<DialPuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
-                                             [row] { return std::make_unique<DialPuzzle>(row); });
-        PuzzleFrame::registerFields(type, row.frame.fields);
+        auto type = registerMember<DialPuzzle>(registry, row);
         switch (row.kind) {
             case DialKind::Dial:
                 type.handler("OnLeft", &DialPuzzle::OnLeft, "Text")

@@ -181,9 +181,7 @@ const DragChooseRow kRows[] = {
 
 void registerDragChoosePuzzles(ml::Registry& registry) {
     for (const DragChooseRow& row : kRows) {
-        auto type = registry.add<DragChoosePuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
-                                                   [row] { return std::make_unique<DragChoosePuzzle>(row); });
-        PuzzleFrame::registerFields(type, row.frame.fields);
+        auto type = registerMember<DragChoosePuzzle>(registry, row);
         DragFrame::registerDragFields(type, row.fields);
         if (row.fields & kAllObjects) type.field("AllObjects", &DragChoosePuzzle::AllObjects);
         if (row.fields & kAllSelectedObjects) type.field("AllSelectedObjects", &DragChoosePuzzle::AllSelectedObjects);

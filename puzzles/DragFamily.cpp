@@ -76,10 +76,8 @@ const DragToTargetRow kRows[] = {
 
 void registerDragPuzzles(ml::Registry& registry) {
     for (const DragToTargetRow& row : kRows) {
-        auto type = registry.add<DragToTargetPuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
-                                                     [row] { return std::make_unique<DragToTargetPuzzle>(row); });
+        auto type = registerMember<DragToTargetPuzzle>(registry, row);
         DragFrame::registerDragFields(type, row.fields);
-        PuzzleFrame::registerFields(type, row.frame.fields);
         type.handler("PointerDownEnter", &DragToTargetPuzzle::PointerDownEnter)
             .handler("PointerUpExit", &DragToTargetPuzzle::PointerUpExit);
     }

@@ -18,9 +18,10 @@ constexpr float kRevealStepSeconds = 0.3f;
 constexpr double kStaggerSeconds = 0.25;
 }  // namespace
 
+std::string controllerName(int number) { return "Puzzle" + std::to_string(number) + "Controller"; }
+
 void PuzzleFrame::complain(std::string_view problem) const {
-    scene().services().logLine("Puzzle" + std::to_string(row_.number) + "Controller on \"" + gameObject().path() +
-                               "\": " + std::string(problem));
+    scene().services().logLine(controllerName(row_.number) + " on \"" + gameObject().path() + "\": " + std::string(problem));
 }
 
 void PuzzleFrame::start() {

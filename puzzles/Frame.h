@@ -4,6 +4,8 @@
 // with a FrameRow; the family only decides whether an answer is right.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets/Prefab.h"
@@ -131,5 +133,17 @@ private:
 
     FrameRow row_;
 };
+
+// The name a member is registered under, and its templates know it by: "Puzzle12Controller".
+std::string controllerName(int number);
+
+// Registers a family member under its own name, made from its row, with the frame fields the row
+// declares; the family adds its own fields and handlers to the builder this returns.
+template <class Member, class Row>
+ml::TypeBuilder<Member> registerMember(ml::Registry& registry, const Row& row) {
+    auto type = registry.add<Member>(controllerName(row.frame.number), [row] { return std::make_unique<Member>(row); });
+    PuzzleFrame::registerFields(type, row.frame.fields);
+    return type;
+}
 
 }  // namespace mindlark

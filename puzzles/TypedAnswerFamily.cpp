@@ -72,9 +72,7 @@ const TypedAnswerRow kRows[] = {
 
 void registerTypedAnswerPuzzles(ml::Registry& registry) {
     for (const TypedAnswerRow& row : kRows) {
-        auto type = registry.add<TypedAnswerPuzzle>("Puzzle" + std::to_string(row.frame.number) + "Controller",
-                                                    [row] { return std::make_unique<TypedAnswerPuzzle>(row); });
-        PuzzleFrame::registerFields(type, row.frame.fields);
+        auto type = registerMember<TypedAnswerPuzzle>(registry, row);
         type.handler("CheckText", &TypedAnswerPuzzle::CheckText, "InputField");
     }
 }
