@@ -32,8 +32,6 @@ void sendEvent(const char* name, int puzzle) {
     if (AdsHooks::current) AdsHooks::current->SetEvent(name, "Number", puzzle);
 }
 
-ml::Text* textOn(ml::GameObject* object) { return object ? object->getComponent<ml::Text>() : nullptr; }
-
 }  // namespace
 
 template <class F>
@@ -265,6 +263,11 @@ void GameManager::gobackfirecracker() {
         scene().tweens().move(*FireCracker, FireCrackerOriginalPos, kFireCrackerFlight).setDelay(kFireCrackerRest);
 }
 
+ml::Text* GameManager::textOnChild(const ml::GameObject* parent, std::size_t index) {
+    ml::GameObject* child = parent ? parent->child(index) : nullptr;
+    return child ? child->getComponent<ml::Text>() : nullptr;
+}
+
 void GameManager::KeyDisplayUpdate() {
     if (!KeyDisplay) return;
     if (auto* text = KeyDisplay->getComponentInChildren<ml::Text>(true)) text->text = std::to_string(HintKey());
@@ -272,12 +275,12 @@ void GameManager::KeyDisplayUpdate() {
 
 void GameManager::UpdateHint() {
     ml::GameObject* content = HintShowPanel ? HintShowPanel->child(0) : nullptr;
-    if (ml::Text* text = textOn(content ? content->child(0) : nullptr)) text->text = hintText;
+    if (ml::Text* text = textOnChild(content, 0)) text->text = hintText;
 }
 
 void GameManager::UpdateCompletion() {
     ml::GameObject* content = Panel ? Panel->child(0) : nullptr;
-    if (ml::Text* text = textOn(content ? content->child(1) : nullptr)) text->text = completionText;
+    if (ml::Text* text = textOnChild(content, 1)) text->text = completionText;
 }
 
 }  // namespace mindlark

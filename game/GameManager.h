@@ -162,6 +162,8 @@ private:
     ml::Tween fadeBackdrop(ml::GameObject& panel, float from, float to);
     void showPuzzleError(const std::string& message);
     void hideStandIns();
+    // The text widget on the parent's child at `index`; null wherever one of them is missing.
+    static ml::Text* textOnChild(const ml::GameObject* parent, std::size_t index);
     // Past the last puzzle there is nothing to hint at or skip.
     bool pastTheLastPuzzle() const { return PuzzleNumber() > kPuzzleCount; }
     void setPuzzleButtonsUsable(bool usable);

@@ -22,8 +22,6 @@ void click() { play(&SoundManager::CallBackForClick); }
 
 float width(const ml::GameObject& panel) { return panel.rect() ? panel.rect()->size.x : 0; }
 
-ml::Text* textOn(ml::GameObject* object) { return object ? object->getComponent<ml::Text>() : nullptr; }
-
 // An entry: its button, its number on the first child, its badge on the first child of the
 // second child.
 ml::Image* badgeOf(ml::GameObject& entry) {
@@ -79,7 +77,7 @@ void GameManager::OnMenuPanelClose() {
 
 void GameManager::OnLevel() {
     ml::GameObject* pressed = ml::currentSelection(scene());
-    ml::Text* number = textOn(pressed ? pressed->child(0) : nullptr);
+    ml::Text* number = textOnChild(pressed, 0);
     int chosen = 0;
     if (!number || !parseDecimal(number->text, chosen)) {
         scene().services().logLine("Gallery: the pressed control shows no puzzle number");
@@ -128,7 +126,7 @@ void GameManager::OnGalleryRefresh() {
     for (std::size_t i = 1; i <= list->childCount(); ++i) {
         ml::GameObject& entry = *list->child(i - 1);
         const int puzzle = static_cast<int>(i);
-        if (ml::Text* number = textOn(entry.child(0))) number->text = std::to_string(puzzle);
+        if (ml::Text* number = textOnChild(&entry, 0)) number->text = std::to_string(puzzle);
         const bool unlocked = savedInt(*this, prefs::unlockedKey(puzzle), 0) != 0;
         const bool completed = unlocked && savedInt(*this, prefs::completedKey(puzzle), 0) == 1;
         if (ml::Image* badge = badgeOf(entry)) showBadge(*badge, !unlocked ? Locked : completed ? Completed : Underway);
