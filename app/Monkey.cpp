@@ -158,8 +158,8 @@ std::string Monkey::playRandom() {
         {9, &Monkey::typeText},
         {5, &Monkey::pressKey},
         {2, &Monkey::wheel},
-        {10, nullptr},  // a random point
-        {8, nullptr},   // a pause
+        {10, &Monkey::tapAnywhere},
+        {8, &Monkey::pause},
     }};
     constexpr int kMoveOn = 1, kGallery = 1;
     int total = kMoveOn + kGallery;
@@ -173,12 +173,8 @@ std::string Monkey::playRandom() {
         planGallery();
         return "plans a visit to the gallery";
     }
-    for (std::size_t i = 0; i < kChoices.size(); ++i) {
-        if ((pick -= kChoices[i].weight) >= 0) continue;
-        if (kChoices[i].play) return (this->*kChoices[i].play)();
-        if (i == kChoices.size() - 2) return tapPoint(anyPoint(), "");
-        return wait(0.02 + unit() * unit() * 1.2);
-    }
+    for (const Choice& c : kChoices)
+        if ((pick -= c.weight) < 0) return (this->*c.play)();
     return wait(0.1);
 }
 
@@ -259,6 +255,11 @@ std::string Monkey::tapPoint(ml::Vec2 at, const std::string& what) {
     driver_.tap(at);
     return "tap " + (what.empty() ? describe(at) : what + " (" + describe(at) + ")");
 }
+
+std::string Monkey::tapAnywhere() { return tapPoint(anyPoint(), ""); }
+
+// Mostly short: a player rarely sits still for long.
+std::string Monkey::pause() { return wait(0.02 + unit() * unit() * 1.2); }
 
 std::string Monkey::tapButton() {
     std::vector<ml::GameObject*> buttons;

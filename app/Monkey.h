@@ -54,6 +54,8 @@ private:
     void planGallery();
 
     std::string tapPoint(ml::Vec2 at, const std::string& what);
+    std::string tapAnywhere();
+    std::string pause();
     std::string tapButton();
     std::string tapPuzzlePart();
     std::string drag();

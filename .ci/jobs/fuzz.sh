@@ -11,7 +11,10 @@ dir=${FUZZ_BUILD_DIR:-build-fuzz}
 if ! command -v clang++ >/dev/null; then
   if [[ $(id -u) == 0 ]]; then apt-get install -y -q clang >/dev/null; else sudo apt-get install -y -q clang >/dev/null; fi
 fi
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINDLARK_FUZZ=ON -DMINDLARK_SANITIZE=ON -DMINDLARK_TESTS=OFF -DMINDLARK_BENCH=OFF)
+# Light optimisation and line tables only: the build is most of this job's time on a small
+# machine, and a report still names files and lines.
+options=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" -DMINDLARK_FUZZ=ON -DMINDLARK_SANITIZE=ON
+         -DMINDLARK_TESTS=OFF -DMINDLARK_BENCH=OFF)
 if [[ ! -f $dir/CMakeCache.txt ]] && command -v ninja >/dev/null; then options+=(-G Ninja); fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" "${options[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target fuzz_template fuzz_scenario >"$dir/fuzz-build.log" 2>&1 ||
