@@ -6,6 +6,7 @@
 
 #include "app/GameApp.h"
 #include "engine/input/Input.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/RenderTarget.h"
 
 namespace mindlark {
@@ -32,7 +33,8 @@ bool WindowEvents::handle(const SDL_Event& e) {
     if (isQuit(e)) return false;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown_) {
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !mouseDown_ &&
+                onPicture(fromPoints(e.button.x, e.button.y))) {
                 mouseDown_ = true;
                 input_.fingerDown(kMouseFinger, fromPoints(e.button.x, e.button.y));
             }
@@ -49,7 +51,7 @@ bool WindowEvents::handle(const SDL_Event& e) {
             }
             break;
         case SDL_FINGERDOWN:
-            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && onPicture(fromTouch(e.tfinger.x, e.tfinger.y))) {
                 fingers_.insert(e.tfinger.fingerId);
                 input_.fingerDown(e.tfinger.fingerId, fromTouch(e.tfinger.x, e.tfinger.y));
             }
@@ -103,6 +105,13 @@ void WindowEvents::cancelAll() {
     mouseDown_ = false;
     for (std::int64_t f : fingers_) input_.fingerCancel(f);
     fingers_.clear();
+}
+
+// The bars beside or above the letter-boxed picture are no part of the game screen: what rests
+// off its edges (the gallery and the menu waiting at the left) must not be pressed through them.
+bool WindowEvents::onPicture(ml::Vec2 pixel) const {
+    const ml::Vec2 logical = app_.pixelsToLogical(pixel);
+    return logical.x >= 0 && logical.y >= 0 && logical.x < ml::kLogicalScreen.x && logical.y < ml::kLogicalScreen.y;
 }
 
 ml::Vec2 WindowEvents::fromPoints(int x, int y) const {

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_events.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "app/WindowEvents.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/storage/Preferences.h"
 #include "tests/game/AppTestFixture.h"
 
 namespace mindlark::test {
@@ -20,10 +22,11 @@ namespace {
 
 class WindowMouse : public ::testing::Test {
 protected:
-    WindowMouse() {
+    explicit WindowMouse(std::optional<PixelExtent> size = std::nullopt) {
         Options options;
         options.headless = true;
         options.dataDir = scratch / "data";
+        options.size = size;
         std::string error;
         app = GameApp::create(options, error, false);
         if (!app) {
@@ -104,6 +107,31 @@ TEST_F(WindowMouse, HoveringOverAButtonPressesNothing) {
     driver->wait(0.5);
     EXPECT_EQ(app->input().touchCount(), 0);
     EXPECT_LT(galleryX(), 0) << "the gallery stays closed";
+}
+
+// A window wider than the game: 1400 × 1280 pixels leave a bar of 340 on either side.
+class WideWindowMouse : public WindowMouse {
+protected:
+    WideWindowMouse() : WindowMouse(PixelExtent{1400, 1280}) {}
+};
+
+// The menu rests just off the picture's left edge, over the bar; its switches must not be
+// pressed through the bar, nor the gallery's entries under it.
+TEST_F(WideWindowMouse, APressInTheLetterBoxBarPressesNothingThatRestsThere) {
+    ASSERT_TRUE(app);
+    const ml::Vec2 soundSwitch = object("OnSoundClick").worldCenter();
+    ASSERT_LT(soundSwitch.x, 0) << "the menu waits off the left edge";
+    const ml::Vec2 inTheBar{-300, soundSwitch.y};
+    ASSERT_GT(app->logicalToPixels(inTheBar).x, 0) << "and the bar shows that place";
+    click(inTheBar);
+    driver->wait(0.5);
+    EXPECT_EQ(app->prefs().getString("SoundIs", "ON"), "ON");
+    EXPECT_FALSE(object("SoundOffMarker").activeSelf());
+    EXPECT_EQ(app->prefs().getInt("PuzzleNumber", 1), 1);
+
+    click({216, 88});  // on the picture, presses go through as ever
+    driver->wait(0.5);
+    EXPECT_FLOAT_EQ(galleryX(), 0);
 }
 
 }  // namespace
