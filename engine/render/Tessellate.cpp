@@ -159,8 +159,19 @@ std::vector<int> triangulate(std::span<const Vec2> polygon) {
     if (!(std::fabs(area) > 0)) return {};
     const float sign = area > 0 ? 1.0f : -1.0f;
     if (!convex(p, sign)) return earClip(p, sign);
+    // A zigzag between the two sides, not a fan from one corner: the software renderer walks
+    // every triangle's bounding box, and each long sliver of a fan spans much of the shape.
     std::vector<int> out;
-    for (int i = 1; i + 1 < static_cast<int>(p.size()); ++i) out.insert(out.end(), {0, i, i + 1});
+    int left = 0, right = static_cast<int>(p.size()) - 1;
+    for (bool fromLeft = true; right - left >= 2; fromLeft = !fromLeft) {
+        if (fromLeft) {
+            out.insert(out.end(), {left, left + 1, right});
+            ++left;
+        } else {
+            out.insert(out.end(), {left, right - 1, right});
+            --right;
+        }
+    }
     return out;
 }
 
