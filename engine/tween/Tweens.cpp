@@ -96,15 +96,13 @@ void Tweens::write(const Hot& t, Vec3 v) {
     }
 }
 
-bool Tweens::isTweening(const GameObject& target, Kind a, Kind b) const {
+bool Tweens::isScaling(const GameObject& target) const {
     for (const auto& t : hot_)
-        if (!t.finished && t.target == &target && (t.kind == a || t.kind == b) && current(t)) return true;
+        if (!t.finished && t.target == &target && t.kind == Kind::Scale && current(t)) return true;
     for (const auto& t : pendingHot_)
-        if (t.target == &target && (t.kind == a || t.kind == b) && current(t)) return true;
+        if (t.target == &target && t.kind == Kind::Scale && current(t)) return true;
     return false;
 }
-bool Tweens::isScaling(const GameObject& target) const { return isTweening(target, Kind::Scale, Kind::Scale); }
-bool Tweens::isMoving(const GameObject& target) const { return isTweening(target, Kind::Move, Kind::MoveAnchored); }
 
 void Tweens::update(double now) {
     now_ = now;

@@ -49,9 +49,8 @@ public:
     void setNow(double now) { now_ = now; }
     void update(double now);
     std::size_t running() const { return hot_.size() + pendingHot_.size(); }
-    // Whether the object has a live tween of that kind: for tests and tools.
+    // Whether the object has a live scale tween: for tests and tools.
     bool isScaling(const GameObject& target) const;
-    bool isMoving(const GameObject& target) const;
 
 private:
     friend class Tween;
@@ -84,7 +83,6 @@ private:
     static Vec3 read(const Hot& t);
     static void write(const Hot& t, Vec3 v);
     static std::uint32_t& slot(GameObject& target, Kind kind);
-    bool isTweening(const GameObject& target, Kind a, Kind b) const;
 
     std::vector<Hot> hot_, pendingHot_;
     std::vector<Cold> cold_, pendingCold_;
