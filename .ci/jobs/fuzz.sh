@@ -9,7 +9,9 @@ seconds=${FUZZ_SECONDS:-60}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
 if ! command -v clang++ >/dev/null; then
-  if [[ $(id -u) == 0 ]]; then apt-get install -y -q clang >/dev/null; else sudo apt-get install -y -q clang >/dev/null; fi
+  sudo=(); [[ $(id -u) == 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y -q clang >/dev/null 2>&1 ||
+    { "${sudo[@]}" apt-get update -q >/dev/null && "${sudo[@]}" apt-get install -y -q clang >/dev/null; }
 fi
 # Light optimisation and line tables only: the build is most of this job's time on a small
 # machine, and a report still names files and lines.

@@ -164,6 +164,10 @@ def read_only_folder(run):
         for path in [run.tmp, run.data, *run.data.iterdir()]:
             os.chown(path, user, user)
         os.chmod(run.tmp, 0o755)
+        # The checkout may sit in a folder only root may enter: the other user runs a copy.
+        copy = run.tmp / "mindlark"
+        shutil.copy2(run.binary, copy)
+        run.binary = str(copy)
     os.chmod(run.data, 0o500)
     code, err, log = run.game("--frames", "60", script="wait 1\ntap @OnMenu\nwait 0.5\ntap @OnSoundClick\n"
                                                         'expect pref SoundIs "OFF"\n', user=user)
