@@ -44,7 +44,6 @@ void InputController::noTouch() {
     currentStatus = CurrentStatus::NoFinger;
     underLyingObject.reset();
     FingerMeanPosition = {kNowhere, kNowhere, kNowhere};
-    LastFingerTouchPosition = {kNowhere, kNowhere, kNowhere};
 }
 
 void InputController::oneTouch(const ml::Touch& touch) {
@@ -71,7 +70,6 @@ void InputController::oneTouch(const ml::Touch& touch) {
         case ml::TouchPhase::Canceled:
             break;
     }
-    LastFingerTouchPosition = {touch.position.x, touch.position.y, 0};
 }
 
 void InputController::twoTouches(const ml::Touch& touch0, const ml::Touch& touch1) {

@@ -55,7 +55,6 @@ private:
     ml::Vec3 worldPoint(ml::Vec2 screen);
     ml::GameObject* objectUnder(ml::Vec2 screen);
 
-    ml::Vec3 LastFingerTouchPosition{kNowhere, kNowhere, kNowhere};
     ml::Vec3 LastFinger0Position{};
     ml::Vec3 LastFinger1Position{};
 };
