@@ -24,7 +24,7 @@ struct DialRow {
 
 class DialPuzzle : public PuzzleFrame {
 public:
-    explicit DialPuzzle(const DialRow& row) : PuzzleFrame(row.frame), kind_(row.kind) {}
+    explicit DialPuzzle(const DialRow& row) : PuzzleFrame(row.frame) {}
 
     // The time entry's digit slots, in reading order.
     std::vector<ml::Ref<ml::Text>> texts;
@@ -49,8 +49,6 @@ private:
     // The digit a pressed button stands for: the name of its object.
     const ml::GameObject* pressedButton();
     void resetSlots();
-
-    DialKind kind_;
 };
 
 void registerDialPuzzles(ml::Registry& registry);
