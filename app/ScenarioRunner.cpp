@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <optional>
+#include <ostream>
 
 #include "app/DesktopDevices.h"
 #include "app/Driver.h"
@@ -174,6 +175,14 @@ RunResult runScenario(const Scenario& scenario, GameApp& app, Driver& driver) {
     }
     driver.step();
     return {};
+}
+
+int finishRun(GameApp& app, const Options& options, int exitCode, std::ostream& err) {
+    if (!options.screenshot) return exitCode;
+    std::string error;
+    if (app.saveScreenshot(*options.screenshot, error)) return exitCode;
+    err << "mindlark: cannot save the screenshot: " << error << "\n";
+    return exitCode == kExitDone ? kExitBadInput : exitCode;
 }
 
 }  // namespace mindlark

@@ -2,8 +2,10 @@
 // it goes. It stops at the first command that fails.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
+#include "app/Options.h"
 #include "app/Scenario.h"
 
 namespace mindlark {
@@ -23,5 +25,10 @@ struct RunResult {
 
 // Runs every command, then steps one more frame.
 RunResult runScenario(const Scenario& scenario, GameApp& app, Driver& driver);
+
+// How every run ends, in the window or not: --screenshot saves the last frame, after a failed
+// expectation too, since the picture shows what the script ran into. A picture that cannot be
+// saved ends an otherwise good run with kExitBadInput. Returns the exit code.
+int finishRun(GameApp& app, const Options& options, int exitCode, std::ostream& err);
 
 }  // namespace mindlark

@@ -27,14 +27,6 @@ void sleepRest(double frameStart, double frameSeconds) {
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
 }
 
-int finish(GameApp& app, const Options& options, int exitCode, std::ostream& err) {
-    if (!options.screenshot) return exitCode;
-    std::string error;
-    if (app.saveScreenshot(*options.screenshot, error)) return exitCode;
-    err << "mindlark: cannot save the screenshot: " << error << "\n";
-    return exitCode == kExitDone ? kExitBadInput : exitCode;
-}
-
 }  // namespace
 
 int runWindow(GameApp& app, const Options& options, std::ostream& err) {
@@ -55,7 +47,7 @@ int runWindow(GameApp& app, const Options& options, std::ostream& err) {
         if (const int rate = app.services().frameRate.target(); rate > 0) sleepRest(frameStart, 1.0 / rate);
     }
     SDL_StopTextInput();
-    return finish(app, options, kExitDone, err);
+    return finishRun(app, options, kExitDone, err);
 }
 
 int playScenarioInWindow(GameApp& app, const Scenario& scenario, const Options& options, std::ostream& err) {
@@ -74,7 +66,7 @@ int playScenarioInWindow(GameApp& app, const Scenario& scenario, const Options& 
     RunResult result = runScenario(scenario, app, driver);
     if (result.exitCode != kExitDone) err << result.message << "\n";
     else driver.step(options.frames.value_or(0));
-    return finish(app, options, result.exitCode, err);
+    return finishRun(app, options, result.exitCode, err);
 }
 
 }  // namespace mindlark
