@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Start-up time of the game (headless, one frame) against the bare SDL + fonts floor:
-# the median of each and their ratio. RUNS=N sets the number of timed runs (default 30).
-# Uses hyperfine when it is installed, otherwise a plain timing loop.
+# the median of each and their ratio. RUNS=N sets the number of timed runs (default 30),
+# BUILD_DIR the build to time (default build). Uses hyperfine when it is installed,
+# otherwise a plain timing loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${RUNS:-30}
-game=build/mindlark
-baseline=build/bench/startup_baseline
+build=${BUILD_DIR:-build}
+game=$build/mindlark
+baseline=$build/bench/startup_baseline
 for bin in "$game" "$baseline"; do
-  [[ -x $bin ]] || { echo "bench/startup.sh: $bin is missing; run scripts/build first" >&2; exit 2; }
+  [[ -x $bin ]] || { echo "bench/startup.sh: $bin is missing; build $build first" >&2; exit 2; }
 done
 
 data=$(mktemp -d)

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes bench/RESULTS.md (to standard output) from one run of bench/run_all.sh.
+
+Usage: bench/report.py RESULTS_DIR REPETITIONS. The folder holds the benchmarks' JSON output
+(tween.json, prefs.json, frame.json, loading.json), the start-up comparison (startup.txt) and the
+walkthrough's peak memory in kB (walkthrough_kb.txt, or walkthrough_error.txt)."""
+import datetime
+import json
+import os
+import pathlib
+import platform
+import re
+import statistics
+import sys
+
+FRAME_MS = 1000 / 120
+PUZZLES = 58
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def medians(path, clock="cpu_time"):
+    """Benchmark name → median time in ns, from a --benchmark_repetitions run."""
+    out = {}
+    for b in json.loads(path.read_text())["benchmarks"]:
+        if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
+            out[b["run_name"].removesuffix("/real_time")] = b[clock] * UNIT_NS[b["time_unit"]]
+    return out
+
+
+def per_puzzle(times, name):
+    """Puzzle number → time for the benchmarks named name/N."""
+    found = {}
+    for key, value in times.items():
+        m = re.fullmatch(re.escape(name) + r"/(\d+)", key)
+        if m:
+            found[int(m.group(1))] = value
+    return found
+
+
+def fmt(ns):
+    if ns < 1e3:
+        return f"{ns:.1f} ns"
+    if ns < 1e6:
+        return f"{ns / 1e3:.1f} µs"
+    return f"{ns / 1e6:.2f} ms"
+
+
+def met(ok):
+    return "yes" if ok else "**no**"
+
+
+def machine():
+    model = "unknown CPU"
+    for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    mem_kb = 0
+    for line in pathlib.Path("/proc/meminfo").read_text().splitlines():
+        if line.startswith("MemTotal:"):
+            mem_kb = int(line.split()[1])
+    load = os.getloadavg()[0]
+    return (f"{os.cpu_count()} × {model}, {mem_kb / 1024 / 1024:.0f} GB RAM, {platform.system()} "
+            f"{platform.release()}; load average {load:.1f} when the report was written")
+
+
+def main():
+    results, reps = pathlib.Path(sys.argv[1]), sys.argv[2]
+    rows = []
+
+    tween = medians(results / "tween.json")
+    for n in (10000, 100000):
+        library = tween.get(f"BM_LibraryValueTweens/{n}")
+        for kind in ("Scale", "Value"):
+            ours = tween.get(f"BM_Our{kind}Tweens/{n}")
+            if ours is None or library is None:
+                continue
+            ours, lib = ours / n, library / n
+            count = f"{n:,}".replace(",", " ")
+            rows.append((f"tween update, {count} {kind.lower()} tweens, per tween and frame",
+                         fmt(ours), f"tweeny {fmt(lib)}; ≤ 10 ns and ≤ 0.5×", f"{ours / lib:.2f}×",
+                         met(ours <= 10 and ours / lib <= 0.5)))
+
+    frame = medians(results / "frame.json")
+    loading = medians(results / "loading.json")
+    series = {
+        "update": per_puzzle(frame, "BM_FrameUpdate"),
+        "render": per_puzzle(frame, "BM_FrameRender"),
+        "parse cold": per_puzzle(loading, "BM_ParseCold"),
+        "parse cached": per_puzzle(loading, "BM_ParseCached"),
+        "instantiate": per_puzzle(loading, "BM_Instantiate"),
+        "initialise": per_puzzle(loading, "BM_Initialise"),
+    }
+    targets = [
+        ("update", "one frame, update only", 0.02 * FRAME_MS * 1e6, "2 % of 8.33 ms"),
+        ("render", "one frame drawn headless (software, 720 × 1280)", 0.5 * FRAME_MS * 1e6, "50 % of 8.33 ms"),
+        ("parse cold", "loading a puzzle: parse, cold", 1e6, "1 ms"),
+        ("parse cached", "loading a puzzle: parse, cached", 1e6, "1 ms"),
+        ("instantiate", "loading a puzzle: instantiate", 1e6, "1 ms"),
+        ("initialise", "loading a puzzle: initialise (its first frame)", 1e6, "1 ms"),
+    ]
+    for key, what, limit, limit_text in targets:
+        values = series[key]
+        if not values:
+            rows.append((what, "not measured", f"≤ {limit_text}", "—", met(False)))
+            continue
+        worst = max(values, key=values.get)
+        covered = f"{len(values)} of {PUZZLES} puzzles"
+        rows.append((f"{what}: worst ({covered}; puzzle {worst}), median {fmt(statistics.median(values.values()))}",
+                     fmt(values[worst]), f"≤ {limit_text} ({fmt(limit)})", f"{values[worst] / limit:.2f}",
+                     met(values[worst] <= limit)))
+
+    prefs = medians(results / "prefs.json", "real_time")
+    write, bare = prefs.get("BM_PreferenceSetInt"), prefs.get("BM_BareSqliteUpsert")
+    if write and bare:
+        rows.append(("a durable preference write (WAL, full sync)", fmt(write),
+                     f"bare SQLite upsert {fmt(bare)}; ≤ 1.2×", f"{write / bare:.2f}×", met(write / bare <= 1.2)))
+    read, select = prefs.get("BM_PreferenceGetInt"), prefs.get("BM_BareSqliteSelect")
+    if read and select:
+        rows.append(("a preference read (for reference)", fmt(read), f"bare SQLite select {fmt(select)}",
+                     f"{read / select:.2f}×", "—"))
+
+    startup = (results / "startup.txt").read_text()
+    game = re.search(r"game .* ([\d.]+) ms", startup)
+    baseline = re.search(r"baseline .* ([\d.]+) ms", startup)
+    if game and baseline:
+        g, b = float(game.group(1)), float(baseline.group(1))
+        rows.append(("headless start to first frame (`--headless --frames 1`), median", f"{g:.1f} ms",
+                     f"bare SDL2 + SDL2_ttf {b:.1f} ms; ≤ 1.5×", f"{g / b:.2f}×", met(g / b <= 1.5)))
+
+    memory = results / "walkthrough_kb.txt"
+    if memory.exists():
+        mb = int(memory.read_text()) / 1024
+        rows.append(("peak memory (max RSS) through the whole walkthrough, headless", f"{mb:.0f} MB", "≤ 100 MB",
+                     f"{mb / 100:.2f}", met(mb <= 100)))
+    else:
+        reason = (results / "walkthrough_error.txt").read_text().strip()
+        rows.append(("peak memory through the whole walkthrough", "not measured: " + reason, "≤ 100 MB", "—",
+                     met(False)))
+
+    print("# Benchmark results\n")
+    print("Written by `bash bench/run_all.sh`, which builds Release, runs every benchmark and rewrites this")
+    print(f"file. Each Google Benchmark figure is the median of {reps} repetitions, in CPU time, except the")
+    print("preference writes, which wait for the disk and are timed by the wall clock; start-up is the")
+    print("median wall time of `bench/startup.sh`. Timings live here and in `bench/`, never in tests.\n")
+    print(f"Measured {datetime.date.today().isoformat()} on {machine()}.\n")
+    print("| what | ours | baseline / target | ratio | met? |")
+    print("|---|---|---|---|---|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+    print("\n## Every puzzle\n")
+    print("Medians per puzzle, in µs: one frame's update and drawing as the puzzle rests on screen, and")
+    print("the steps of loading it.\n")
+    print("| puzzle | " + " | ".join(series) + " |")
+    print("|---" * (len(series) + 1) + "|")
+    numbers = sorted(set().union(*series.values()))
+    for n in numbers:
+        cells = [f"{series[k][n] / 1e3:.3g}" if n in series[k] else "—" for k in series]
+        print(f"| {n} | " + " | ".join(cells) + " |")
+
+
+main()
