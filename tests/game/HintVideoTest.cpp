@@ -145,4 +145,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, NoVideo,
                          ::testing::Values(NoticeCase{"the network has nothing", false, true},
                                            NoticeCase{"no ad manager", true, false}));
 
+// The notice pops up under the panel whose button asked for the video, clear of it and of the
+// banner, so it covers neither the panel's edge nor the advert.
+TEST_F(HintScreen, TheNoVideoNoticeShowsClearOfThePanelsAndTheBanner) {
+    startWith(0, 1);
+    auto screenBox = [this](const std::string& name) {
+        ml::GameObject& o = object(name);
+        const ml::GameObject::Box b = o.localBox();
+        const ml::Vec2 a = o.worldMatrix().apply({b.x, b.y}), z = o.worldMatrix().apply({b.x + b.w, b.y + b.h});
+        return ml::GameObject::Box{a.x, a.y, z.x - a.x, z.y - a.y};
+    };
+    ml::GameObject& notice = object("videoNotAvailableText");
+    notice.transform.localScale = {1, 1, 1};  // as it stands at full size
+    const ml::GameObject::Box shown = screenBox("videoNotAvailableText");
+    for (const char* panel : {"HintFailContent", "SkipFailContent"}) {
+        object(panel).transform.localScale = {1, 1, 1};
+        const ml::GameObject::Box content = screenBox(panel);
+        EXPECT_GE(shown.y, content.y + content.h) << "below " << panel;
+    }
+    EXPECT_LE(shown.y + shown.h, 1180) << "above the banner";
+}
+
 }  // namespace
