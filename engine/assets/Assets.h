@@ -1,15 +1,15 @@
-// Loading templates by resource path ("LEVELS/LEVEL12" is assets/LEVELS/LEVEL12.json), cached,
+// Loading templates by resource path ("rooms/Hall" is assets/rooms/Hall.json), cached,
 // and instantiating them under a parent. A resource path may not leave the assets folder.
 //
 // Template file format (JSON; comments allowed):
-//   { "name": "Level12", "origin": [360, 630],          // origin: where the root sits on screen
+//   { "name": "Hall", "origin": [360, 630],             // origin: where the root sits on screen
 //     "pos": [0, 0] | "at": [x, y],                       // local position, or screen centre
 //     "rot": 0, "scale": [1, 1, 1], "active": true,
 //     "rect": { "size": [w, h], "pivot": [0.5, 0.5], "anchor": [0.5, 0.5] },  // or "size": [w, h]
 //     "components": [ { "type": "Text", "text": "…", … } ],
 //     "children": [ … ] }
 // "at" places an object by its centre in screen units, counted from the origin of the template
-// through its (unrotated, unscaled) parents, as the puzzle designs give positions.
+// through its (unrotated, unscaled) parents, as screen designs give positions.
 // Colours: "#RRGGBB", "#RRGGBBAA", [r, g, b, a] in 0–1, or a name from assets/palette.json.
 #pragma once
 

@@ -1,7 +1,7 @@
 // A control event bound in data to a handler on a component, with an optional argument:
-//   "Puzzle12Controller.CheckText(AnswerField)"            handler on the template root
-//   "GameManager:GameManager.OnNext"                       handler on the object at a path
-//   {"target": "GameManager", "component": "GameManager", "handler": "OnNext"}
+//   "Lock.CheckCode(CodeField)"                            handler on the template root
+//   "Doors:DoorPanel.OnOpen"                               handler on the object at a path
+//   {"target": "Doors", "component": "DoorPanel", "handler": "OnOpen"}
 // Everything is checked when the template loads and resolved when it is instantiated.
 #pragma once
 

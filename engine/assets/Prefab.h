@@ -1,4 +1,4 @@
-// A reference from data to another template, such as the tick and cross a puzzle pops up.
+// A reference from data to another template, such as a marker a component pops up when asked.
 #pragma once
 
 #include <memory>

@@ -2,11 +2,11 @@
 // handlers. Types register once, by name; the template loader checks everything a template names
 // against it when the template loads.
 //
-//   registry.add<Properties>("Properties")
-//       .field("Draggable", &Properties::Draggable)
-//       .field("Target", &Properties::Target);
-//   registry.add<Quiz>("Puzzle4Controller", [] { return std::make_unique<Quiz>(row4); })
-//       .handler("CheckText", &Quiz::CheckText);
+//   registry.add<Crate>("Crate")
+//       .field("Heavy", &Crate::Heavy)
+//       .field("Target", &Crate::Target);
+//   registry.add<Lock>("RedLock", [] { return std::make_unique<Lock>(redSettings); })
+//       .handler("CheckCode", &Lock::CheckCode);
 #pragma once
 
 #include <functional>
@@ -288,8 +288,8 @@ public:
         TypeInfo& info = types_[name];
         info.name = name;
         info.make = [make] { return std::unique_ptr<Component>(make()); };
-        // Several registered names may share one C++ class (a family of puzzles); each instance
-        // remembers the name it was made under so data finds the right one.
+        // Several registered names may share one C++ class, each made with settings of its own;
+        // an instance remembers the name it was made under so data finds the right one.
         const std::string registered = name;
         info.find = [registered](GameObject& o) -> Component* {
             for (auto& c : o.components())

@@ -33,7 +33,7 @@ struct TemplateNode {
 class Template {
 public:
     std::string file;          // for messages
-    std::string resourcePath;  // e.g. "LEVELS/LEVEL12"
+    std::string resourcePath;  // e.g. "rooms/Hall"
     TemplateNode root;
 };
 

@@ -17,7 +17,7 @@ public:
     virtual ~Log() = default;
     virtual void line(std::string_view text) = 0;
     // Bookkeeping that scripts and the log file keep but a person at the terminal need not read
-    // (a puzzle's object count, a stand-in's report of a vibration).
+    // (a count of loaded objects, a stand-in's report of a vibration).
     virtual void note(std::string_view text) { line(text); }
 };
 

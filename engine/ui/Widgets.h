@@ -135,7 +135,7 @@ private:
     bool focused_ = false;
 };
 
-// Pointer events bound in data (pointer down/enter and up/exit feedback on puzzle pieces).
+// Pointer events bound in data (pointer down/enter and up/exit, such as feedback on a piece being pressed).
 class EventTrigger : public Component {
 public:
     Bindings pointerDown, pointerUp, pointerEnter, pointerExit;
