@@ -65,6 +65,7 @@ namespace {
 
 constexpr const char* kWindowTitle = "Mindlark";
 constexpr const char* kAppIdentifier = "com.mindlark.game";
+constexpr const char* kDataFolderName = "mindlark";
 
 // A portrait window as tall as most of the desktop allows, never larger than the logical screen.
 PixelExtent fittedWindowSize() {
@@ -102,7 +103,7 @@ std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog) {
     auto p = std::make_unique<Parts>(echoLog);
 
-    const std::filesystem::path data = ml::resolveDataFolder(options.dataDir);
+    const std::filesystem::path data = ml::resolveDataFolder(options.dataDir, kDataFolderName);
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     p->log.openFile((data / "mindlark.log").string());
     p->prefs = ml::Preferences::open(data, p->log);

@@ -13,8 +13,6 @@
 namespace ml {
 namespace {
 
-constexpr const char* kAppFolderName = "mindlark";
-
 std::string describe(const std::string& what, const std::filesystem::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
 }
@@ -61,12 +59,12 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag) {
+std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag, std::string_view appFolder) {
     if (flag && !flag->empty()) return *flag;
     // A relative XDG_DATA_HOME is invalid by the XDG rules and must be ignored.
     if (auto xdg = nonEmptyEnv("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
-        return std::filesystem::path(*xdg) / kAppFolderName;
-    return homeFolder() / ".local" / "share" / kAppFolderName;
+        return std::filesystem::path(*xdg) / appFolder;
+    return homeFolder() / ".local" / "share" / appFolder;
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error) {

@@ -7,11 +7,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace ml {
 
-// The --data-dir value when given, else $XDG_DATA_HOME/mindlark, else ~/.local/share/mindlark.
-std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag);
+// The --data-dir value when given, else $XDG_DATA_HOME/<appFolder>, else
+// ~/.local/share/<appFolder>.
+std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag, std::string_view appFolder);
 
 // Creates the folder and its parents. A folder made here gets mode 0700; an existing one loses
 // group and other access. On failure, `error` names the folder and the reason.

@@ -85,7 +85,7 @@ TEST(DataFolder, ResolvesFlagThenXdgThenHome) {
         SCOPED_TRACE(c.name);
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(resolveDataFolder(c.flag), fs::path(c.expected));
+        EXPECT_EQ(resolveDataFolder(c.flag, "mindlark"), fs::path(c.expected));
     }
 }
 
