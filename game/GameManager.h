@@ -166,6 +166,10 @@ private:
     static ml::Text* textOnChild(const ml::GameObject* parent, std::size_t index);
     // Past the last puzzle there is nothing to hint at or skip.
     bool pastTheLastPuzzle() const { return PuzzleNumber() > kPuzzleCount; }
+    // A hint or a skip is for the puzzle on screen: there is none past the last, and during a
+    // load the one shown is on its way out or not yet in (a double-click on Skip would skip
+    // the next puzzle unseen).
+    bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading(); }
     void setPuzzleButtonsUsable(bool usable);
     // Runs `call` on this manager if it still exists when the time comes.
     template <class F>

@@ -41,7 +41,7 @@ std::string shortest(float value) {
 // ---- Spending ----
 
 void GameManager::OnHint() {
-    if (pastTheLastPuzzle()) return;
+    if (!puzzleSettled()) return;
     click();
     const int puzzle = PuzzleNumber();
     if (std::find(DontHaveHints.begin(), DontHaveHints.end(), puzzle) != DontHaveHints.end()) {
@@ -57,7 +57,7 @@ void GameManager::OnHint() {
 }
 
 void GameManager::OnSkip() {
-    if (pastTheLastPuzzle()) return;
+    if (!puzzleSettled()) return;
     click();
     if (HintKey() < kSkipCost) {
         OnSkipFailPanelAppear();

@@ -125,6 +125,31 @@ TEST_F(HintScreen, TheHintPanelShowsTheTextLastHandedOver) {
     EXPECT_EQ(object("HintText").getComponent<ml::Text>()->text, "Look at the corners.");
 }
 
+// A hint or a skip is for the puzzle on screen. While a load runs (a reload, or the skip just
+// pressed) there is none settled: a second press of a double-click must not skip the next
+// puzzle unseen, nor buy the hint of the puzzle on its way out.
+TEST_F(HintScreen, HintAndSkipWaitForThePuzzleToSettle) {
+    startWith(6, 1);
+    press(kSkip);
+    step();
+    press(kSkip);
+    waitFor([this] { return !gm().isLoading(); });
+    EXPECT_EQ(stock(), 4) << "one skip paid for";
+    EXPECT_EQ(gm().PuzzleNumber(), 2);
+    EXPECT_EQ(prefs->getInt("PuzzleNumber3IsUnlocked", 0), 0);
+
+    gm().OnReload();
+    press(kHint);
+    step();
+    EXPECT_EQ(stock(), 4);
+    EXPECT_FALSE(open("HintShowPanel"));
+    waitFor([this] { return !gm().isLoading(); });
+    press(kHint);
+    wait(1);
+    EXPECT_EQ(stock(), 3) << "once the puzzle is in, the hint is for it";
+    EXPECT_TRUE(open("HintShowPanel"));
+}
+
 // After the last puzzle the ending shows and there is nothing to hint at or skip: the two
 // buttons fade, and neither spends a hint or moves the current puzzle on.
 TEST_F(HintScreen, TheEndingHasNoHintAndNothingToSkip) {
