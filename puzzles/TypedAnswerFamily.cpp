@@ -1,6 +1,7 @@
 #include "puzzles/TypedAnswerFamily.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/Registry.h"
 #include "puzzles/AnswerText.h"
@@ -35,6 +36,17 @@ void TypedAnswerPuzzle::CheckText(ml::InputField* inputField) {
         wrongAnswer();
         inputField->text.clear();
     }
+}
+
+void TypedAnswerPuzzle::start() {
+    PuzzleFrame::start();
+    std::vector<ml::InputField*> fields;
+    gameObject().getComponentsInChildren(fields, true);
+    for (ml::InputField* field : fields)
+        if (field->onSubmit.empty())
+            field->submitListeners.push_back([self = ml::Ref<TypedAnswerPuzzle>(this), f = ml::Ref<ml::InputField>(field)] {
+                if (self && f) self->CheckText(f.get());
+            });
 }
 
 namespace {

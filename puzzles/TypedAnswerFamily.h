@@ -1,5 +1,6 @@
-// Puzzles answered by typing a number or a word into an input field and submitting it. The
-// expected answer sits in the Properties of the input field's own object.
+// Puzzles answered by typing a number or a word into an input field and submitting it, with its
+// button or the Return key. The expected answer sits in the Properties of the input field's own
+// object.
 #pragma once
 
 #include "puzzles/Frame.h"
@@ -27,6 +28,10 @@ public:
     explicit TypedAnswerPuzzle(const TypedAnswerRow& row) : PuzzleFrame(row.frame), comparison_(row.comparison), upperCaseFirst_(row.upperCaseFirst) {}
 
     void CheckText(ml::InputField* inputField);
+
+    // Return in an answer field submits it, as its OK button does, unless the template binds
+    // the field's submit itself.
+    void start() override;
 
 private:
     Comparison comparison_;

@@ -213,10 +213,17 @@ void UiInput::keyboard(const Input& input) {
         if (!f) return;
         switch (key) {
             case Input::Key::BackSpace: f->backspace(); break;
-            case Input::Key::Return:
+            case Input::Key::Return: {
+                Ref<InputField> field(f);
                 invokeAll(f->onSubmit);
+                if (field) {
+                    const auto listeners = field->submitListeners;
+                    for (const auto& listener : listeners)
+                        if (listener) listener();
+                }
                 focus(nullptr);
                 break;
+            }
             case Input::Key::Escape: focus(nullptr); break;
             case Input::Key::F11: break;
         }

@@ -123,6 +123,8 @@ public:
     Color placeholderColor{0.69f, 0.745f, 0.773f, 1};
     bool interactable = true;
     Bindings onSubmit;  // Return pressed while focused
+    // Submit listeners added in code run after the bound ones.
+    std::vector<std::function<void()>> submitListeners;
     Bindings onEndEdit;
 
     bool focused() const { return focused_; }

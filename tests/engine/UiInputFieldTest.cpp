@@ -79,8 +79,9 @@ TEST(UiInputFieldTest, PressFocusesTypingGoesInReturnSubmitsAndEndsTheEdit) {
     stage.key(Input::Key::BackSpace);
     EXPECT_EQ(answer.text, "12");
 
+    answer.submitListeners.push_back([&stage] { stage.log.push_back("listener"); });
     stage.key(Input::Key::Return);
-    EXPECT_EQ(stage.log, (Strings{"submit@Answer", "endEdit@Answer"}));
+    EXPECT_EQ(stage.log, (Strings{"submit@Answer", "listener", "endEdit@Answer"}));
     EXPECT_FALSE(answer.focused());
     stage.type("9");
     EXPECT_EQ(answer.text, "12");
