@@ -186,12 +186,18 @@ class Lane:
         self.rng = random.Random(f"{args.seed}/{number}")
         self.env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         self.life, self.folder = 0, None
-        self.failures, self.killed_playing, self.ended_early, self.writes_seen = 0, 0, 0, 0
+        self.played, self.failures, self.killed_playing, self.ended_early, self.writes_seen = 0, 0, 0, 0, 0
         self.report = []
 
     def play(self, rounds):
         for round_number in rounds:
-            self.round(round_number)
+            try:
+                self.round(round_number)
+            except Exception as e:  # a lane that cannot go on must fail the run, not vanish
+                self.failures += 1
+                self.report.append(f"round {round_number} (lane {self.number}): the harness stopped: {e!r}")
+                return
+            self.played += 1
 
     def round(self, round_number):
         rows = read_store(self.folder)[0] if self.folder else {}
@@ -274,10 +280,10 @@ def main():
 
     total = lambda field: sum(getattr(lane, field) for lane in lanes)
     seconds = time.monotonic() - started
-    print(f"kill test: {args.rounds} rounds in {seconds:.0f} s ({len(lanes)} lane(s), {total('life')} data "
+    print(f"kill test: {total('played')} of {args.rounds} rounds in {seconds:.0f} s ({len(lanes)} lane(s), {total('life')} data "
           f"folder(s), seed {args.seed}): {total('killed_playing')} killed mid-play after writing, "
           f"{total('ended_early')} ended before the kill, {total('writes_seen')} writes logged; "
-          f"{total('failures')} round(s) lost values or broke a check")
+          f"{total('failures')} round(s) lost values, broke a check or stopped the harness")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
     if total("failures"):
