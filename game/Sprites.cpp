@@ -28,7 +28,8 @@ Sprite drawnSprite(std::string_view name) {
     for (const Drawing& d : kDrawings) {
         if (d.name != name) continue;
         auto& texture = drawn[d.name];
-        if (!texture) texture = std::make_shared<ml::Texture>(ml::Texture::fromImage(d.draw(d.size)));
+        if (!texture)
+            texture = std::make_shared<ml::Texture>(ml::Texture::drawnOnFirstUse([&d] { return d.draw(d.size); }));
         return {std::string(d.name), texture};
     }
     return {};

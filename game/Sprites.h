@@ -1,6 +1,6 @@
 // Pictures the game draws itself (the three gallery badges and the game's icon), named in data
-// by what they show: "Locked": "locked-badge". Each is drawn once, when first asked for, and
-// shared by every user.
+// by what they show: "Locked": "locked-badge". Each is drawn once, the first time it is shown,
+// saved or shared, and shared by every user.
 #pragma once
 
 #include <memory>

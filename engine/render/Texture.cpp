@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <utility>
+
 #include "engine/render/GpuTexture.h"
 #include "engine/render/RenderTarget.h"
 
@@ -7,6 +9,7 @@ namespace ml {
 
 struct Texture::State {
     RgbaImage image;
+    std::function<RgbaImage()> draw;  // until the picture is first needed
     GpuTexture gpu;
     bool refused = false;  // the renderer said no once; don't retry every frame
 };
@@ -18,9 +21,18 @@ Texture Texture::fromImage(RgbaImage image) {
     return t;
 }
 
+Texture Texture::drawnOnFirstUse(std::function<RgbaImage()> draw) {
+    Texture t;
+    t.state_ = std::make_shared<State>();
+    t.state_->draw = std::move(draw);
+    return t;
+}
+
 const RgbaImage& Texture::image() const {
     static const RgbaImage none;
-    return state_ ? state_->image : none;
+    if (!state_) return none;
+    if (state_->draw) state_->image = std::exchange(state_->draw, nullptr)();
+    return state_->image;
 }
 
 SDL_Texture* Texture::gpuTexture(RenderTarget& target) const {

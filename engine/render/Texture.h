@@ -3,6 +3,7 @@
 // hold them by value.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/render/RgbaImage.h"
@@ -17,6 +18,9 @@ class Texture {
 public:
     Texture() = default;  // no picture; drawing it draws nothing
     static Texture fromImage(RgbaImage image);
+    // A picture made by `draw` the first time anything needs it (to draw, measure or save it),
+    // for pictures that may never be shown.
+    static Texture drawnOnFirstUse(std::function<RgbaImage()> draw);
 
     bool empty() const { return image().empty(); }
     int width() const { return image().width; }
