@@ -68,24 +68,65 @@ void validate(const LoopParams& p, int sampleRate) {
             p.channels);
 }
 
-// Adds a sample at a position on the loop's circle, panned equal-power in stereo.
+// Where a sound goes on the loop's circle: from its first frame on, wrapping at the end, panned
+// equal-power in stereo. The gains are worked out once per sound, not per sample.
 class Circle {
 public:
     explicit Circle(std::vector<std::vector<float>>& channels) : channels_(channels) {}
-    void add(long long frame, double sample, double pan) {
-        const auto n = static_cast<long long>(channels_.front().size());
-        const auto i = static_cast<std::size_t>(((frame % n) + n) % n);
-        if (channels_.size() == 1) {
-            channels_[0][i] += static_cast<float>(sample);
-            return;
+
+    class Writer {
+    public:
+        void add(double sample) {
+            if (right_) {
+                left_[at_] += static_cast<float>(sample * gainLeft_);
+                right_[at_] += static_cast<float>(sample * gainRight_);
+            } else {
+                left_[at_] += static_cast<float>(sample);
+            }
+            if (++at_ == size_) at_ = 0;
         }
+
+    private:
+        friend class Circle;
+        float* left_;
+        float* right_;
+        std::size_t size_, at_;
+        double gainLeft_, gainRight_;
+    };
+
+    Writer from(long long frame, double pan) {
+        Writer w;
+        w.size_ = channels_.front().size();
+        const auto n = static_cast<long long>(w.size_);
+        w.at_ = static_cast<std::size_t>(((frame % n) + n) % n);
+        w.left_ = channels_[0].data();
+        w.right_ = channels_.size() > 1 ? channels_[1].data() : nullptr;
         const double angle = (pan + 1.0) * kTwoPi / 8.0;
-        channels_[0][i] += static_cast<float>(sample * std::cos(angle));
-        channels_[1][i] += static_cast<float>(sample * std::sin(angle));
+        w.gainLeft_ = std::cos(angle);
+        w.gainRight_ = std::sin(angle);
+        return w;
     }
 
 private:
     std::vector<std::vector<float>>& channels_;
+};
+
+// sin(2π · phase) for a phase that grows by the same step every sample, by turning a unit
+// vector instead of calling sin each time: the same wave, many times cheaper.
+class Sine {
+public:
+    explicit Sine(double step) : turnCos_(std::cos(kTwoPi * step)), turnSin_(std::sin(kTwoPi * step)) {}
+    double sin() const { return sin_; }
+    double cos() const { return cos_; }
+    void advance() {
+        const double s = sin_ * turnCos_ + cos_ * turnSin_;
+        cos_ = cos_ * turnCos_ - sin_ * turnSin_;
+        sin_ = s;
+    }
+
+private:
+    double turnCos_, turnSin_;
+    double sin_ = 0.0, cos_ = 1.0;
 };
 
 // Raised-cosine edges: smooth at both ends, and two overlapping fades sum to a steady level.
@@ -102,19 +143,21 @@ void renderPad(const std::vector<int>& chord, double rootHz, double start, doubl
     const auto first = std::lround((start - fade / 2.0) * sampleRate);
     const auto frames = std::lround(length * sampleRate);
     const double noteLevel = level / static_cast<double>(chord.size());
+    // Every note of the chord shares one fade.
+    std::vector<double> gain(static_cast<std::size_t>(frames));
+    for (long f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / sampleRate;
+        gain[static_cast<std::size_t>(f)] = noteLevel * 0.5 * fadeGain(t, length, fade);
+    }
     for (int step : chord) {
         const double hz = semitones(rootHz, step);
         // The detuned pair is split across the field, so the chord breathes in stereo.
         for (const double side : {-1.0, 1.0}) {
-            const double stepPhase = hz * (1.0 + side * kPadDetune) / sampleRate;
-            double phase = 0.0;
-            for (long f = 0; f < frames; ++f) {
-                const double t = static_cast<double>(f) / sampleRate;
-                circle.add(first + f,
-                           noteLevel * 0.5 * std::sin(kTwoPi * phase) * fadeGain(t, length, fade),
-                           0.6 * side);
-                phase += stepPhase;
-                phase -= std::floor(phase);
+            Sine wave(hz * (1.0 + side * kPadDetune) / sampleRate);
+            Circle::Writer out = circle.from(first, 0.6 * side);
+            for (const double g : gain) {
+                out.add(wave.sin() * g);
+                wave.advance();
             }
         }
     }
@@ -123,19 +166,22 @@ void renderPad(const std::vector<int>& chord, double rootHz, double start, doubl
 void renderPluck(double hz, double start, double decay, double level, double pan, int sampleRate,
                  Circle& circle) {
     const double length = kPluckRingTimes * decay + kPluckTailSeconds;
-    const auto first = std::lround(start * sampleRate);
     const auto frames = std::lround(length * sampleRate);
-    double phase = 0.0;
+    Sine wave(hz / sampleRate);
+    // exp(-t / decay), one sample further each time.
+    const double fall = std::exp(-1.0 / (decay * sampleRate));
+    double ring = 1.0;
+    Circle::Writer out = circle.from(std::lround(start * sampleRate), pan);
     for (long f = 0; f < frames; ++f) {
         const double t = static_cast<double>(f) / sampleRate;
         const double rise = std::min(1.0, t / kPluckAttackSeconds);
         const double tail = std::min(1.0, (length - t) / kPluckTailSeconds);
         // The octave partial dies away twice as fast, as on a plucked string.
-        const double body = std::sin(kTwoPi * phase) * std::exp(-t / decay) +
-                            0.25 * std::sin(2.0 * kTwoPi * phase) * std::exp(-2.0 * t / decay);
-        circle.add(first + f, level * rise * tail * body, pan);
-        phase += hz / sampleRate;
-        phase -= std::floor(phase);
+        const double octave = 2.0 * wave.sin() * wave.cos();
+        const double body = wave.sin() * ring + 0.25 * octave * ring * ring;
+        out.add(level * rise * tail * body);
+        wave.advance();
+        ring *= fall;
     }
 }
 
