@@ -121,9 +121,10 @@ double envelopeLevel(const Envelope& e, double sinceEntry) {
     return e.sustain + (1.0 - e.sustain) * std::exp(-4.6 * (sinceEntry - attack) / e.decay);
 }
 
-// Exponential glide, so a rise of an octave sounds even from start to end.
+// Exponential glide, so a rise of an octave sounds even from start to end. Most sounds hold
+// their pitch; they skip the power (whose answer would be exactly `from` anyway).
 double glide(double from, double to, double fraction) {
-    return from * std::pow(to / from, fraction);
+    return from == to ? from : from * std::pow(to / from, fraction);
 }
 
 void renderNote(const ToneParams& p, const Note& note, int sampleRate, Noise& noise,
@@ -137,7 +138,8 @@ void renderNote(const ToneParams& p, const Note& note, int sampleRate, Noise& no
     double phase = 0.0;
     for (std::size_t i = first; i < frames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
-        const double wobble = 1.0 + p.vibrato.depth * std::sin(kTwoPi * p.vibrato.rate * t);
+        const double wobble =
+            p.vibrato.depth == 0 ? 1.0 : 1.0 + p.vibrato.depth * std::sin(kTwoPi * p.vibrato.rate * t);
         const double hz = note.ratio * glide(p.startHz, p.endHz, t / p.duration) * wobble;
         const double step = hz / sampleRate;
         const double s = oscillate(p.waveform, phase, step, noise) *
@@ -182,9 +184,14 @@ void applyFilter(const Filter& f, int sampleRate, std::vector<float>& samples) {
     // A single band-pass stage lets noise hiss through its gentle skirts; two make a whoosh.
     StateVariableFilter first, second;
     const double last = std::max<double>(1.0, static_cast<double>(samples.size() - 1));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto gain = [&](std::size_t i) {
         const double cutoff = glide(f.startHz, f.endHz, static_cast<double>(i) / last);
-        const double g = std::tan(kTwoPi / 2.0 * cutoff / sampleRate);
+        return std::tan(kTwoPi / 2.0 * cutoff / sampleRate);
+    };
+    const bool sweeps = f.startHz != f.endHz;
+    const double steady = gain(0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double g = sweeps ? gain(i) : steady;
         const StateVariableFilter::Out out = first.process(samples[i], g, k);
         samples[i] = static_cast<float>(f.kind == FilterKind::LowPass
                                             ? out.low
