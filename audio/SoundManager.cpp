@@ -96,14 +96,32 @@ void SoundManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void SoundManager::update() {
+    if (musicPending_ && musicReady(*scene().services().audio)) startMusic();
+}
+
 void SoundManager::makeSources() {
     const ml::Services& services = scene().services();
     ml::AudioDevice* device = services.audio;
     if (!device) return;
+    prepareMusic(*device);
+    musicPending_ = true;
     for (SoundId id : ml::kAllSounds) sources_[static_cast<std::size_t>(id)].emplace(*device, effectClip(*device, id, services.log));
-    music_.emplace(*device, musicClip(*device, services.log));
+    if (musicReady(*device)) startMusic();
+}
+
+void SoundManager::startMusic() {
+    const ml::Services& services = scene().services();
+    musicPending_ = false;
+    music_.emplace(*services.audio, musicClip(*services.audio, services.log));
     music_->setLoop(true);
     music_->play();
+    UpdateMusic();
+}
+
+ml::Voice* SoundManager::MusicSource() {
+    if (musicPending_) startMusic();
+    return music_ ? &*music_ : nullptr;
 }
 
 ml::Voice* SoundManager::source(SoundId id) {

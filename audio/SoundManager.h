@@ -1,8 +1,9 @@
 // The one audio and haptics component: one operation per kind of game event, and the three
 // switches for sound effects, music and vibration.
 //
-// Every effect has an audio source of its own, made from the sound bank when the manager starts;
-// the music loops on its source from then on and is only ever muted and unmuted.
+// Every effect has an audio source of its own, made from the sound bank when the manager starts.
+// The music is rendered meanwhile on a thread of its own, so the first frame does not wait for
+// it: it starts looping on its source as soon as it is ready, and is only ever muted and unmuted.
 #pragma once
 
 #include <array>
@@ -25,8 +26,9 @@ public:
     // Icons of the three switches; the first child of each is its off marker.
     ml::Ref<ml::Image> SoundIconContainer, MusicIconContainer, VibrationIconContainer;
 
-    // The audio sources; null before the manager has started or without an audio device.
-    ml::Voice* MusicSource() { return music_ ? &*music_ : nullptr; }
+    // The audio sources; null before the manager has started or without an audio device. Asking
+    // for the music's waits until it is ready.
+    ml::Voice* MusicSource();
     ml::Voice* source(ml::SoundId id);
 
     // The switches, kept in the saved preferences store as "ON" or "OFF".
@@ -61,13 +63,17 @@ public:
 
 protected:
     void start() override;
+    void update() override;
     void onDestroy() override;
 
 private:
     void makeSources();
+    // Makes the music's source and starts it, waiting for the music if it is not ready yet.
+    void startMusic();
     // Plays the effect if sound is on, then the pattern if vibration is on.
     void respond(std::optional<ml::SoundId> effect, std::optional<ml::HapticPattern> pattern);
 
+    bool musicPending_ = false;  // rendering, its source not made yet
     std::optional<ml::Voice> music_;
     std::array<std::optional<ml::Voice>, ml::kAllSounds.size()> sources_;
 };

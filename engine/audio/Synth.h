@@ -3,6 +3,7 @@
 // test can measure exactly what the player hears.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -77,7 +78,10 @@ struct LoopParams {
     int channels = 2;
 };
 
-// Throws std::invalid_argument naming the first bad parameter.
-std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate);
+// Throws std::invalid_argument naming the first bad parameter. Rendering takes a while, so it
+// may run on a thread of its own: once `*stop` turns true it gives up between two notes and
+// returns an empty loop.
+std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate,
+                                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace ml

@@ -187,7 +187,8 @@ void renderPluck(double hz, double start, double decay, double level, double pan
 
 }  // namespace
 
-std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate) {
+std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate,
+                                         const std::atomic<bool>* stop) {
     validate(params, sampleRate);
     const double beat = 60.0 / params.beatsPerMinute;
     const double bar = beat * params.beatsPerChord;
@@ -197,14 +198,18 @@ std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRat
                                              std::vector<float>(frames));
     Circle circle(channels);
 
-    for (std::size_t i = 0; i < params.chords.size(); ++i)
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    for (std::size_t i = 0; i < params.chords.size(); ++i) {
+        if (stopped()) return {};
         renderPad(params.chords[i], params.rootHz, bar * i, bar, params.padLevel, sampleRate,
                   circle);
+    }
 
     const double stepSeconds = beat / params.stepsPerBeat;
     for (int step = 0; step < totalSteps(params); ++step) {
         const int degree = params.arpeggio[step % params.arpeggio.size()];
         if (degree < 0) continue;
+        if (stopped()) return {};
         const double pan = step % 2 == 0 ? -kArpeggioPan : kArpeggioPan;
         renderPluck(degreeHz(params.rootHz, degree), stepSeconds * step, params.noteDecay,
                     params.arpeggioLevel, pan, sampleRate, circle);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -75,6 +76,14 @@ TEST(AudioLoop, TailsRingingPastTheEndCarryOnAtTheStart) {
     EXPECT_GT(rms(part(x, 0.0, 0.05)), 0.02);   // the ringing tail, 0.25 s after the note
     EXPECT_EQ(rms(part(x, 0.72, 0.93)), 0.0);   // once it has rung out, before it strikes again
     expectSeamless(pcm, 2);
+}
+
+// Rendering on a thread of its own: a run that is over gives up rather than finishing.
+TEST(AudioLoop, AStoppedRenderGivesUpWithAnEmptyLoop) {
+    std::atomic<bool> stop = true;
+    EXPECT_TRUE(synthesizeLoop(twoBars(), kRate, &stop).empty());
+    stop = false;
+    EXPECT_EQ(synthesizeLoop(twoBars(), kRate, &stop), synthesizeLoop(twoBars(), kRate));
 }
 
 TEST(AudioLoop, BadParametersAreRejectedWithTheirName) {
