@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Fonts.h"
@@ -26,7 +28,8 @@ struct Painter::Impl {
     Mesh mesh;                    // scratch, reused between calls
     std::vector<SDL_Vertex> vertices;
     TextureCache text{512, std::size_t{48} << 20};
-    TextureCache emoji{256, std::size_t{32} << 20};
+    TextureCache emoji{256, std::size_t{32} << 20};  // each as it lands on the target, turned and sized
+    std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
     TextureCache corners{512, std::size_t{8} << 20};
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }

@@ -1,5 +1,5 @@
 // The painter's text and emoji: set or rendered once into a cached texture, then drawn as a
-// textured quad through the transform.
+// textured quad through the transform (emoji: copied as drawn for their turn and size).
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/PainterImpl.h"
+#include "engine/render/Resample.h"
 #include "engine/render/SdlImage.h"
 #include "engine/render/TextLayout.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 // Beyond this the texture is scaled up instead: huge glyph pictures cost more than they show.
 constexpr int kMaxFontPixels = 640;
+// The font's pictures of this many emoji are kept (about 47 kB each); then they start over.
+constexpr std::size_t kMaxEmojiStrikes = 64;
 
 struct TextSetting {
     int fontPixels = 0;
@@ -127,29 +130,57 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
              cached->texture.get(), Color{1, 1, 1, style.color.a});
 }
 
+// Each emoji is drawn once as it lands on the target, turned and sized, and then copied: the
+// software renderer stretches or turns a picture many times slower than it copies one.
 void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoji, Color tint) {
     Impl& m = *impl_;
-    if (emoji.empty() || !m.drawable(m.toPixels(transform), tint)) return;
-    const std::string key(emoji);
-    const CachedTexture* cached = m.emoji.find(key);
-    if (!cached) {
-        CachedTexture made;
+    const Affine pixels = m.toPixels(transform);
+    if (emoji.empty() || !m.drawable(pixels, tint)) return;
+    const std::string name(emoji);
+    auto strike = m.emojiStrikes.find(name);
+    if (strike == m.emojiStrikes.end()) {
+        if (m.emojiStrikes.size() >= kMaxEmojiStrikes) m.emojiStrikes.clear();
+        RgbaImage picture;
         if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
             // A plain stand-in face has no colours of its own: dark grey shows on light screens.
             const SDL_Color ink = m.fonts.hasOwnFile(FontFace::Emoji) ? SDL_Color{255, 255, 255, 255}
                                                                       : SDL_Color{64, 64, 64, 255};
-            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, key.c_str(), ink));
-            const RgbaImage picture = sdl::toImage(glyph.get());
-            if (!picture.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), centreSquare(picture));
-            if (!made.texture.get())
-                m.log.line("painter: cannot draw emoji \"" + key + "\": " + TTF_GetError());
+            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, name.c_str(), ink));
+            picture = sdl::toImage(glyph.get());
+            if (!picture.empty()) picture = centreSquare(picture);
         }
-        cached = &m.emoji.insert(key, std::move(made));
+        if (picture.empty()) m.log.line("painter: cannot draw emoji \"" + name + "\": " + TTF_GetError());
+        strike = m.emojiStrikes.emplace(name, std::move(picture)).first;
     }
-    if (!cached->texture.get()) return;
+    const RgbaImage& source = strike->second;
+    if (source.empty()) return;
+
     box = box.normalized();
     const float side = std::min(box.w, box.h);
-    m.sprite(transform, Rect::centered(box.center(), {side, side}), cached->texture.get(), tint);
+    const Rect square = Rect::centered(box.center(), {side, side});
+    // Font pixels to target pixels; the picture is made for its turn and size, and placed on the
+    // nearest whole pixel.
+    const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};
+    constexpr float kSteps = 4096;  // a turn or size this close looks the same
+    std::string key = name;
+    for (float v : {place.a, place.b, place.c, place.d}) key += '|' + std::to_string(std::lround(v * kSteps));
+    const CachedTexture* cached = m.emoji.find(key);
+    if (!cached) {
+        Resampled drawn = resample(source, place);
+        CachedTexture made;
+        made.originX = drawn.originX;
+        made.originY = drawn.originY;
+        if (!drawn.image.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), drawn.image);
+        cached = &m.emoji.insert(key, std::move(made));
+    }
+    SDL_Texture* t = cached->texture.get();
+    if (!t) return;
+    const SDL_Rect where{static_cast<int>(std::lround(place.tx)) + cached->originX,
+                         static_cast<int>(std::lround(place.ty)) + cached->originY, cached->texture.width(),
+                         cached->texture.height()};
+    SDL_SetTextureColorMod(t, Color::to8(tint.r), Color::to8(tint.g), Color::to8(tint.b));
+    SDL_SetTextureAlphaMod(t, Color::to8(tint.a));
+    SDL_RenderCopy(m.target.sdlRenderer(), t, nullptr, &where);
 }
 
 }  // namespace ml

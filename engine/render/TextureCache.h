@@ -17,6 +17,9 @@ struct CachedTexture {
     // clear margin around set text.
     int pad = 0;
     int contentWidth = 0, contentHeight = 0;
+    // For a picture made for one placement: where its top-left pixel goes, relative to the pixel
+    // its anchor lands on.
+    int originX = 0, originY = 0;
 };
 
 class TextureCache {
