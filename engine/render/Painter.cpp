@@ -53,12 +53,16 @@ void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Col
     submit(pixels, color);
 }
 
+// A stroke's path is cut into pieces no longer than this many pixels before it becomes bands.
+constexpr float kMaxStrokePiecePixels = 24;
+
 void Painter::Impl::stroke(const Affine& local, std::span<const Vec2> path, float width,
                            Color color, bool closed) {
     const Affine pixels = toPixels(local);
     if (!drawable(pixels, color)) return;
     mesh = {};
-    tess::appendStroke(mesh, path, width, closed, feather(pixels));
+    const float piece = kMaxStrokePiecePixels / axisScale(pixels);
+    tess::appendStroke(mesh, tess::subdivided(path, closed, piece), width, closed, feather(pixels));
     submit(pixels, color);
 }
 
@@ -150,6 +154,7 @@ void Painter::strokeRoundedRect(const Affine& transform, Rect rect, float radius
 }
 
 void Painter::fillEllipse(const Affine& transform, Rect bounds, Color fill) {
+    if (impl_->fillUprightEllipse(transform, bounds, 0, fill)) return;
     const float tol = impl_->tolerance(impl_->toPixels(transform));
     impl_->fill(transform, tess::ellipse(bounds, tol), fill);
 }
@@ -158,6 +163,7 @@ void Painter::strokeEllipse(const Affine& transform, Rect bounds, float width, C
     bounds = bounds.normalized();
     if (!(width > 0)) return;
     if (width * 2 >= std::min(bounds.w, bounds.h)) return fillEllipse(transform, bounds, color);
+    if (impl_->fillUprightEllipse(transform, bounds, width, color)) return;
     const float tol = impl_->tolerance(impl_->toPixels(transform));
     impl_->stroke(transform, tess::ellipse(bounds.inset(width / 2), tol), width, color, true);
 }

@@ -31,6 +31,7 @@ struct Painter::Impl {
     TextureCache emoji{256, std::size_t{32} << 20};  // each as it lands on the target, turned and sized
     std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
     TextureCache corners{512, std::size_t{8} << 20};
+    TextureCache ellipses{256, std::size_t{32} << 20};
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
     // Pixels per local unit: on average, and along the more stretched axis.
@@ -58,6 +59,8 @@ struct Painter::Impl {
         Pixel color;
     };
     SDL_Texture* cornerPicture(const Corner& corner);
+    // The same for an ellipse in `bounds`, filled whole (band 0) or as a ring `band` wide.
+    bool fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color);
     void refit();
     void applyClip();
 };

@@ -1,5 +1,6 @@
-// Upright rectangles are filled from pixel runs and corner pictures rather than a mesh: they
-// must cover what the mesh covers, touch every pixel once, and keep each shape's own colour.
+// Upright rectangles and ellipses are filled from pixel runs and cached pictures rather than a
+// mesh: they must cover what the mesh covers, touch every pixel once, and keep each shape's own
+// colour.
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ using PainterUpright = PainterTest;
 struct Shape {
     const char* name;
     Rect rect;  // square, so a quarter turn about its centre gives the same shape
-    float radius;
+    float radius;  // negative: the ellipse in the rectangle
     float stroke;  // 0: filled
 };
 
@@ -25,10 +26,14 @@ const Shape kShapes[] = {
     {"sharp stroke", {101, 103, 201, 201}, 0, 9},
     {"round stroke", {101, 103, 201, 201}, 37, 9},
     {"round stroke thicker than its radius", {101, 103, 201, 201}, 11, 23},
+    {"circle between pixels", {101, 103, 201, 201}, -1, 0},
+    {"ring between pixels", {101, 103, 201, 201}, -1, 9},
 };
 
 void draw(Painter& painter, const Shape& s, const Affine& transform, Color color) {
-    if (s.stroke > 0) painter.strokeRoundedRect(transform, s.rect, s.radius, s.stroke, color);
+    if (s.radius < 0 && s.stroke > 0) painter.strokeEllipse(transform, s.rect, s.stroke, color);
+    else if (s.radius < 0) painter.fillEllipse(transform, s.rect, color);
+    else if (s.stroke > 0) painter.strokeRoundedRect(transform, s.rect, s.radius, s.stroke, color);
     else painter.fillRoundedRect(transform, s.rect, s.radius, color);
 }
 
@@ -37,6 +42,8 @@ Affine quarterTurnAbout(Vec2 c) {
     return Affine::trs(c, 90, {1, 1}) * Affine::trs({-c.x, -c.y}, 0, {1, 1});
 }
 
+// Each shape is symmetric, so its ink sits on its rectangle and centre, and its amount matches
+// the mesh's (which itself lands on whole or half pixels, so is the rougher of the two).
 TEST_F(PainterUpright, CoversWhatTheMeshCovers) {
     const Color ink{0.1f, 0.2f, 0.7f, 1};
     for (const Shape& s : kShapes) {
@@ -49,13 +56,13 @@ TEST_F(PainterUpright, CoversWhatTheMeshCovers) {
 
         ASSERT_GT(turned.count, 0) << s.name;
         EXPECT_NEAR(upright.count, turned.count, turned.count * 0.04) << s.name;
-        // Within a pixel (two units): the mesh itself lands on whole or half pixels.
-        EXPECT_NEAR(upright.bounds.x, turned.bounds.x, 2.01) << s.name;
-        EXPECT_NEAR(upright.bounds.y, turned.bounds.y, 2.01) << s.name;
-        EXPECT_NEAR(upright.bounds.right(), turned.bounds.right(), 2.01) << s.name;
-        EXPECT_NEAR(upright.bounds.bottom(), turned.bounds.bottom(), 2.01) << s.name;
-        EXPECT_NEAR(upright.centroid.x, turned.centroid.x, 2) << s.name;
-        EXPECT_NEAR(upright.centroid.y, turned.centroid.y, 2) << s.name;
+        // Within a pixel (two units) on every side.
+        EXPECT_NEAR(upright.bounds.x, s.rect.x, 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.y, s.rect.y, 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.right(), s.rect.right(), 2.01) << s.name;
+        EXPECT_NEAR(upright.bounds.bottom(), s.rect.bottom(), 2.01) << s.name;
+        EXPECT_NEAR(upright.centroid.x, s.rect.center().x, 1) << s.name;
+        EXPECT_NEAR(upright.centroid.y, s.rect.center().y, 1) << s.name;
     }
 }
 

@@ -1,0 +1,88 @@
+// Upright ellipses and their rings as pictures: worked out once per size, colour and sub-pixel
+// placement, then copied. The software renderer covers a large disc through its mesh at tens
+// of instructions a pixel, and blends each see-through triangle through a scratch picture.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/render/PainterImpl.h"
+
+namespace ml {
+
+namespace {
+
+// How much of the pixel centred (dx, dy) from the centre lies inside the ellipse of radii rx,
+// ry: the distance to its edge (from the gradient, exact for a circle) ramped over the feather.
+float ellipseCover(float dx, float dy, float rx, float ry, float f) {
+    if (!(rx > 0) || !(ry > 0)) return 0;
+    const float u = dx / rx, v = dy / ry;
+    const float level = u * u + v * v - 1;
+    const float slope = 2 * std::sqrt(u * u / (rx * rx) + v * v / (ry * ry));
+    const float inside = slope > 0 ? -level / slope : std::min(rx, ry);
+    if (!(f > 0)) return inside >= 0 ? 1.0f : 0.0f;
+    return std::clamp(0.5f + inside / f, 0.0f, 1.0f);
+}
+
+long steps(float pixels) { return std::lround(pixels * 16); }
+float fromSteps(long s) { return static_cast<float>(s) / 16; }
+
+}  // namespace
+
+bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color) {
+    const Affine pixels = toPixels(local);
+    if (pixels.b != 0 || pixels.c != 0) return false;
+    if (!drawable(pixels, color)) return true;
+    bounds = bounds.normalized();
+    const Vec2 p = pixels.apply({bounds.x, bounds.y}), q = pixels.apply({bounds.right(), bounds.bottom()});
+    const float f = feather(pixels);
+    const float sx = std::fabs(pixels.a), sy = std::fabs(pixels.d);
+    // One feather for both axes, as the mesh has it; a ring thinner than it fades there instead.
+    const float fx = f * sx, fy = f * sy;
+    if (std::fabs(fx - fy) > 1e-3f * std::max(fx, fy)) return false;
+    if (band > 0 && std::min(band * sx, band * sy) < fx) return false;
+
+    const float rx = std::fabs(q.x - p.x) / 2, ry = std::fabs(q.y - p.y) / 2;
+    const float cx = (p.x + q.x) / 2, cy = (p.y + q.y) / 2;
+    const int left = static_cast<int>(std::floor(cx - rx - fx / 2));
+    const int top = static_cast<int>(std::floor(cy - ry - fx / 2));
+    const int width = static_cast<int>(std::ceil(cx + rx + fx / 2)) - left;
+    const int height = static_cast<int>(std::ceil(cy + ry + fx / 2)) - top;
+    SDL_Rect box{left, top, width, height}, seen;
+    if (!SDL_IntersectRect(&box, &clips.back(), &seen)) return true;
+
+    const long keyCx = steps(cx - left), keyCy = steps(cy - top), keyRx = steps(rx), keyRy = steps(ry);
+    const long keyF = steps(fx), keyBand = steps(band * sx);
+    const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b), a = Color::to8(color.a);
+    char key[160];
+    std::snprintf(key, sizeof key, "%d %d %ld %ld %ld %ld %ld %ld %02x%02x%02x%02x", width, height, keyCx, keyCy,
+                  keyRx, keyRy, keyF, keyBand, r, g, b, a);
+    const CachedTexture* cached = ellipses.find(key);
+    if (!cached) {
+        const float ecx = fromSteps(keyCx), ecy = fromSteps(keyCy), erx = fromSteps(keyRx), ery = fromSteps(keyRy);
+        const float ef = fromSteps(keyF), eband = fromSteps(keyBand);
+        RgbaImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float dx = x + 0.5f - ecx, dy = y + 0.5f - ecy;
+                float cover = ellipseCover(dx, dy, erx, ery, ef);
+                if (eband > 0) cover -= ellipseCover(dx, dy, erx - eband, ery - eband, ef);
+                const float alpha = a * std::clamp(cover, 0.0f, 1.0f) / 255;
+                if (alpha > 0) image.setPixel(x, y, {r, g, b, Color::to8(alpha)});
+            }
+        CachedTexture made;
+        made.texture = GpuTexture::upload(target.rendererHandle(), image);
+        if (!made.texture.get())
+            log.line(std::string("painter: cannot make a texture for an ellipse: ") + SDL_GetError());
+        cached = &ellipses.insert(key, std::move(made));
+    }
+    if (SDL_Texture* t = cached->texture.get()) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_RenderCopy(target.sdlRenderer(), t, nullptr, &box);
+    }
+    return true;
+}
+
+}  // namespace ml
