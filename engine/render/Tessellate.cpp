@@ -253,6 +253,21 @@ void appendStroke(Mesh& mesh, std::span<const Vec2> path, float width, bool clos
         if (c != core) band(c);
 }
 
+std::vector<Vec2> subdivided(std::span<const Vec2> path, bool closed, float maxLength) {
+    std::vector<Vec2> out;
+    if (path.empty() || !(maxLength > 0)) return {path.begin(), path.end()};
+    const std::size_t segments = closed ? path.size() : path.size() - 1;
+    out.reserve(path.size());
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vec2 a = path[i], b = path[(i + 1) % path.size()];
+        const float pieces = std::ceil(len(b - a) / maxLength);
+        const int n = std::isfinite(pieces) ? std::clamp(static_cast<int>(pieces), 1, 4096) : 1;
+        for (int k = 0; k < n; ++k) out.push_back(a + (b - a) * (static_cast<float>(k) / n));
+    }
+    if (!closed) out.push_back(path.back());
+    return out;
+}
+
 void appendQuad(Mesh& mesh, Rect r, Rect uv) {
     const int base = static_cast<int>(mesh.vertices.size());
     mesh.vertices.push_back({{r.x, r.y}, 1, {uv.x, uv.y}});

@@ -41,5 +41,10 @@ void appendStroke(Mesh& mesh, std::span<const Vec2> path, float width, bool clos
                   float feather);
 void appendQuad(Mesh& mesh, Rect r, Rect uv = {0, 0, 1, 1});
 
+// The same path with points added along it so that no segment is longer than `maxLength`:
+// the software renderer walks each triangle's bounding box, so a long slanted band costs far
+// more as two triangles than as many short ones.
+std::vector<Vec2> subdivided(std::span<const Vec2> path, bool closed, float maxLength);
+
 }  // namespace tess
 }  // namespace ml

@@ -43,6 +43,23 @@ TEST(RenderTessellate, TrianglesCoverExactlyThePolygon) {
         }
 }
 
+TEST(RenderTessellate, SubdividedPathsKeepTheirCornersAndShortenEverySegment) {
+    const std::vector<Vec2> path = {{0, 0}, {100, 0}, {100, 30}};
+    for (bool closed : {false, true}) {
+        const std::vector<Vec2> out = tess::subdivided(path, closed, 10);
+        // Open: 10 + 3 pieces and the end point; closed: also the way back, 105 long.
+        ASSERT_EQ(out.size(), closed ? 24u : 14u) << "closed=" << closed;
+        EXPECT_EQ(out.front(), path.front());
+        EXPECT_EQ(out[10], path[1]);
+        EXPECT_EQ(out[13], path[2]);
+        for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+            const Vec2 d = out[i + 1] - out[i];
+            EXPECT_LE(std::hypot(d.x, d.y), 10.0f + 1e-4f) << "closed=" << closed << " at " << i;
+        }
+    }
+    EXPECT_EQ(tess::subdivided(path, false, 0), path) << "no length: left as it is";
+}
+
 TEST(RenderTessellate, NothingToCoverGivesNoTriangles) {
     EXPECT_TRUE(tess::triangulate(std::vector<Vec2>{}).empty());
     EXPECT_TRUE(tess::triangulate(std::vector<Vec2>{{0, 0}, {1, 1}}).empty());
