@@ -1,5 +1,5 @@
-// Upright ellipses and their rings as pictures: worked out once per size, colour and sub-pixel
-// placement, then copied. The software renderer covers a large disc through its mesh at tens
+// Upright ellipses (and turned circles) and their rings as pictures: worked out once per size,
+// colour and sub-pixel placement, then copied. The software renderer covers a large disc through its mesh at tens
 // of instructions a pixel, and blends each see-through triangle through a scratch picture.
 #include <algorithm>
 #include <cmath>
@@ -32,19 +32,27 @@ float fromSteps(long s) { return static_cast<float>(s) / 16; }
 
 bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color) {
     const Affine pixels = toPixels(local);
-    if (pixels.b != 0 || pixels.c != 0) return false;
-    if (!drawable(pixels, color)) return true;
     bounds = bounds.normalized();
-    const Vec2 p = pixels.apply({bounds.x, bounds.y}), q = pixels.apply({bounds.right(), bounds.bottom()});
-    const float f = feather(pixels);
-    const float sx = std::fabs(pixels.a), sy = std::fabs(pixels.d);
+    // Upright, or a circle turned (and evenly scaled), which is still the same circle.
+    const bool upright = pixels.b == 0 && pixels.c == 0;
+    const float scale = std::sqrt(std::fabs(pixels.determinant()));
+    // A turn keeps a = d and b = -c; a mirrored turn a = -d and b = c.
+    auto near = [scale](float u, float v) { return std::fabs(u - v) < 1e-4f * scale; };
+    const bool even = (near(pixels.a, pixels.d) && near(pixels.b, -pixels.c)) ||
+                      (near(pixels.a, -pixels.d) && near(pixels.b, pixels.c));
+    const bool turnedCircle = bounds.w == bounds.h && even;
+    if (!upright && !turnedCircle) return false;
+    if (!drawable(pixels, color)) return true;
+    const float sx = upright ? std::fabs(pixels.a) : scale, sy = upright ? std::fabs(pixels.d) : scale;
     // One feather for both axes, as the mesh has it; a ring thinner than it fades there instead.
+    const float f = feather(pixels);
     const float fx = f * sx, fy = f * sy;
     if (std::fabs(fx - fy) > 1e-3f * std::max(fx, fy)) return false;
     if (band > 0 && std::min(band * sx, band * sy) < fx) return false;
 
-    const float rx = std::fabs(q.x - p.x) / 2, ry = std::fabs(q.y - p.y) / 2;
-    const float cx = (p.x + q.x) / 2, cy = (p.y + q.y) / 2;
+    const Vec2 centre = pixels.apply(bounds.center());
+    const float rx = bounds.w / 2 * sx, ry = bounds.h / 2 * sy;
+    const float cx = centre.x, cy = centre.y;
     const int left = static_cast<int>(std::floor(cx - rx - fx / 2));
     const int top = static_cast<int>(std::floor(cy - ry - fx / 2));
     const int width = static_cast<int>(std::ceil(cx + rx + fx / 2)) - left;

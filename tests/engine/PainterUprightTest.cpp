@@ -83,6 +83,24 @@ TEST_F(PainterUpright, SeeThroughShapesBlendEveryPixelOnce) {
     }
 }
 
+// A turned circle is still a circle; a circle through a stretch along the diagonal is not.
+TEST_F(PainterUpright, TurnedCirclesStayRoundAndStretchedOnesDoNot) {
+    const Color red{1, 0, 0, 1};
+    const Vec2 centre{360, 640};
+    painter->fillEllipse(Affine::trs(centre, 30, {1.5f, 1.5f}), Rect::centered({0, 0}, {40, 40}), red);
+    RgbaImage img = frame();
+    EXPECT_EQ(at(img, {centre.x + 28, centre.y}), (Pixel{255, 0, 0, 255})) << "inside the circle of radius 30";
+    EXPECT_EQ(at(img, {centre.x + 32, centre.y}), (Pixel{255, 255, 255, 255})) << "outside it";
+
+    painter->clear(kPaper);
+    // Semi-axes 40 along x = y and 20 across: as large as a circle of radius 28, but not round.
+    const Affine stretch{1.5f, 0.5f, 0.5f, 1.5f, centre.x, centre.y};
+    painter->fillEllipse(stretch, Rect::centered({0, 0}, {40, 40}), red);
+    img = frame();
+    EXPECT_EQ(at(img, {centre.x + 22, centre.y + 22}), (Pixel{255, 0, 0, 255})) << "31 out along the stretch";
+    EXPECT_EQ(at(img, {centre.x + 22, centre.y - 22}), (Pixel{255, 255, 255, 255})) << "31 out across it";
+}
+
 TEST_F(PainterUpright, CornersTakeEachShapesOwnColour) {
     const Rect left{100, 100, 200, 200}, right{400, 100, 200, 200};  // the same corners, a whole pixel apart
     painter->fillRoundedRect({}, left, 40, {1, 0, 0, 1});
