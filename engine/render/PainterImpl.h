@@ -10,6 +10,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Resample.h"
 #include "engine/render/Tessellate.h"
 #include "engine/render/TextureCache.h"
 
@@ -46,6 +47,10 @@ struct Painter::Impl {
     void fill(const Affine& local, std::span<const Vec2> outline, Color color);
     void stroke(const Affine& local, std::span<const Vec2> path, float width, Color color, bool closed);
     void sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint);
+    // A picture drawn for one placement (see Resample.h), and copying it to where `place` puts
+    // the source's top-left corner, at the nearest whole pixel.
+    CachedTexture placed(const Resampled& drawn);
+    void copyPlaced(const CachedTexture& picture, const Affine& place, Color tint);
     // A (rounded) rectangle that the transform keeps upright, filled whole (band 0) or only
     // `band` in from its edges (a stroke), the fast way. False when the shape does not suit it
     // and must be drawn as a mesh.

@@ -56,6 +56,14 @@ std::string textKey(const TextStyle& style, const TextSetting& s, int wrapPixels
 float share(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f; }
 float share(VAlign a) { return a == VAlign::Top ? 0.0f : a == VAlign::Middle ? 0.5f : 1.0f; }
 
+// A picture's turn and size in a cache key; placements this close look the same.
+std::string placementKey(const Affine& place) {
+    constexpr float kSteps = 4096;
+    std::string key;
+    for (float v : {place.a, place.b, place.c, place.d}) key += '|' + std::to_string(std::lround(v * kSteps));
+    return key;
+}
+
 // The middle square of a glyph picture: emoji cells are a little wider than tall.
 RgbaImage centreSquare(const RgbaImage& in) {
     const int side = std::min(in.width, in.height);
@@ -126,8 +134,22 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
                       box.y + (box.h - content.y) * share(style.vAlign)};
     const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k,
                     cached->texture.width() / k, cached->texture.height() / k};
-    m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
-             cached->texture.get(), Color{1, 1, 1, style.color.a});
+    if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
+        m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
+                 cached->texture.get(), Color{1, 1, 1, style.color.a});
+        return;
+    }
+    // Turned or mirrored: set once more and drawn as it lands on the target, then copied, as
+    // emoji are.
+    const Affine place = pixels * Affine{1 / k, 0, 0, 1 / k, quad.x, quad.y};
+    const std::string turnedKey = key + placementKey(place);
+    const CachedTexture* turned = m.text.find(turnedKey);
+    if (!turned) {
+        const TextFonts fonts = fontsFor(m.fonts, style, s.fontPixels);
+        const TextBlock block = layoutText(fonts, utf8, wrap, style.lineSpacing, style.hAlign);
+        turned = &m.text.insert(turnedKey, m.placed(resample(rasterizeText(block, cached->pad, style.color), place)));
+    }
+    m.copyPlaced(*turned, place, Color{1, 1, 1, style.color.a});
 }
 
 // Each emoji is drawn once as it lands on the target, turned and sized, and then copied: the
@@ -161,26 +183,29 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     // Font pixels to target pixels; the picture is made for its turn and size, and placed on the
     // nearest whole pixel.
     const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};
-    constexpr float kSteps = 4096;  // a turn or size this close looks the same
-    std::string key = name;
-    for (float v : {place.a, place.b, place.c, place.d}) key += '|' + std::to_string(std::lround(v * kSteps));
+    const std::string key = name + placementKey(place);
     const CachedTexture* cached = m.emoji.find(key);
-    if (!cached) {
-        Resampled drawn = resample(source, place);
-        CachedTexture made;
-        made.originX = drawn.originX;
-        made.originY = drawn.originY;
-        if (!drawn.image.empty()) made.texture = GpuTexture::upload(m.target.rendererHandle(), drawn.image);
-        cached = &m.emoji.insert(key, std::move(made));
-    }
-    SDL_Texture* t = cached->texture.get();
+    if (!cached) cached = &m.emoji.insert(key, m.placed(resample(source, place)));
+    m.copyPlaced(*cached, place, tint);
+}
+
+CachedTexture Painter::Impl::placed(const Resampled& drawn) {
+    CachedTexture made;
+    made.originX = drawn.originX;
+    made.originY = drawn.originY;
+    if (!drawn.image.empty()) made.texture = GpuTexture::upload(target.rendererHandle(), drawn.image);
+    return made;
+}
+
+void Painter::Impl::copyPlaced(const CachedTexture& picture, const Affine& place, Color tint) {
+    SDL_Texture* t = picture.texture.get();
     if (!t) return;
-    const SDL_Rect where{static_cast<int>(std::lround(place.tx)) + cached->originX,
-                         static_cast<int>(std::lround(place.ty)) + cached->originY, cached->texture.width(),
-                         cached->texture.height()};
+    const SDL_Rect where{static_cast<int>(std::lround(place.tx)) + picture.originX,
+                         static_cast<int>(std::lround(place.ty)) + picture.originY, picture.texture.width(),
+                         picture.texture.height()};
     SDL_SetTextureColorMod(t, Color::to8(tint.r), Color::to8(tint.g), Color::to8(tint.b));
     SDL_SetTextureAlphaMod(t, Color::to8(tint.a));
-    SDL_RenderCopy(m.target.sdlRenderer(), t, nullptr, &where);
+    SDL_RenderCopy(target.sdlRenderer(), t, nullptr, &where);
 }
 
 }  // namespace ml
