@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/audio/AlsaMessages.h"
 #include "engine/audio/MixerSession.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int kRequestedRate = 44100;
 constexpr int kRequestedChannels = 2;
 constexpr int kChunkFrames = 1024;  // about 23 ms: short enough that a tap and its click agree
+// The dummy driver plays nothing, so its chunk only decides how long closing takes: SDL lets two
+// chunks drain (and finishes the one it is waiting out), some 64 ms at the size above.
+constexpr int kDummyChunkFrames = 256;
 
 // Opens SDL audio and the mixer with whatever driver SDL picks; on failure leaves both closed
 // and returns the reason.
@@ -23,7 +27,9 @@ bool tryOpen(std::string& reason) {
         reason = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, kRequestedChannels, kChunkFrames) != 0) {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int chunk = driver && std::string_view(driver) == "dummy" ? kDummyChunkFrames : kChunkFrames;
+    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, kRequestedChannels, chunk) != 0) {
         reason = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
