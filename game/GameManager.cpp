@@ -87,6 +87,7 @@ void GameManager::onDestroy() {
 // ---- Loading ----
 
 void GameManager::LoadPuzzle(bool isReloading) {
+    solveClosing_ = false;
     loading_.stop();
     loading_ = scene().startRoutine(*this, loadRoutine(isReloading));
 }
@@ -178,6 +179,7 @@ void GameManager::setPuzzleButtonsUsable(bool usable) {
 // ---- Completion ----
 
 void GameManager::OnCompletion() {
+    solveClosing_ = false;
     const int puzzle = PuzzleNumber();
     sendEvent("CompletePuzzle", puzzle);
     play(&SoundManager::CallBackForCompletion);
@@ -207,6 +209,7 @@ void GameManager::OnReplay() {
 }
 
 void GameManager::OnReload() {
+    if (solveClosing_) return;
     play(&SoundManager::CallBackForClick);
     LoadPuzzle(true);
 }

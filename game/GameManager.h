@@ -81,6 +81,9 @@ public:
     // ---- Puzzle flow ----
     // Called by a puzzle's controller once its puzzle is solved.
     void OnCompletion();
+    // Called by a puzzle's controller once its answer is in and its closing reveal runs towards
+    // OnCompletion: until then Hint, Skip and Reload do nothing, as leaving would lose the solve.
+    void OnSolved() { solveClosing_ = true; }
     // Buttons: the completion panel's Next and Replay, and the reload button.
     void OnNext();
     void OnReplay();
@@ -166,10 +169,10 @@ private:
     static ml::Text* textOnChild(const ml::GameObject* parent, std::size_t index);
     // Past the last puzzle there is nothing to hint at or skip.
     bool pastTheLastPuzzle() const { return PuzzleNumber() > kPuzzleCount; }
-    // A hint or a skip is for the puzzle on screen: there is none past the last, and during a
-    // load the one shown is on its way out or not yet in (a double-click on Skip would skip
-    // the next puzzle unseen).
-    bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading(); }
+    // A hint or a skip is for the puzzle on screen: there is none past the last, during a load
+    // the one shown is on its way out or not yet in (a double-click on Skip would skip the next
+    // puzzle unseen), and a solved one is closing.
+    bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading() && !solveClosing_; }
     void setPuzzleButtonsUsable(bool usable);
     // Runs `call` on this manager if it still exists when the time comes.
     template <class F>
@@ -179,6 +182,7 @@ private:
     // Next and Replay act once per showing of the completion panel: a second press while it is
     // already going would move on twice, to a puzzle that is not unlocked.
     bool completionPanelOpen_ = false;
+    bool solveClosing_ = false;  // between OnSolved and OnCompletion, or the next load
 };
 
 }  // namespace mindlark

@@ -65,6 +65,9 @@ ml::GameObject* PuzzleFrame::popIndication(const ml::Prefab& indication, ml::Gam
 }
 
 void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
+    // One right answer solves the puzzle unless every piece must reach its target first.
+    if (row_.closing != Closing::AllTargetsReached)
+        if (GameManager* gm = GameManager::instance) gm->OnSolved();
     ml::Ref<PuzzleFrame> self(this);
     if (ml::GameObject* tick = popIndication(RightIndication, anchorFor(pressed))) {
         scene().tweens().scale(*tick, {1, 1, 1}, kPopSeconds).onComplete([self] {
