@@ -7,6 +7,7 @@
 
 #include "app/DesktopDevices.h"
 #include "app/SceneDrawing.h"
+#include "audio/SoundClips.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -106,6 +107,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     const std::filesystem::path data = ml::resolveDataFolder(options.dataDir, kDataFolderName);
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     p->log.openFile((data / "mindlark.log").string());
+    // First, so the sound bank renders on its own thread while the rest is made.
+    p->audio = std::make_unique<ml::AudioDevice>(p->log);
+    prepareSounds(*p->audio);
     p->prefs = ml::Preferences::open(data, p->log);
     // Each value on disk is reported, so a crash test can check that none is ever lost.
     p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
@@ -128,7 +132,6 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     // Controllers only rumble for a player at a window; headless runs never open one.
     if (!options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) p->sdl.flags = SDL_INIT_GAMECONTROLLER;
-    p->audio = std::make_unique<ml::AudioDevice>(p->log);
     p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
     p->urls = std::make_unique<DesktopUrlOpener>(p->log, !options.headless);
 

@@ -1,13 +1,14 @@
 #include "audio/SoundClips.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,123 +20,132 @@ namespace mindlark {
 
 namespace {
 
+// The effects in the bank's order, then the music.
+constexpr std::size_t kMusicSlot = ml::kAllSounds.size();
+constexpr std::size_t kSlots = kMusicSlot + 1;
+
+constexpr bool bankInEnumOrder() {
+    for (std::size_t i = 0; i < ml::kAllSounds.size(); ++i)
+        if (static_cast<std::size_t>(ml::kAllSounds[i]) != i) return false;
+    return true;
+}
+static_assert(bankInEnumOrder(), "a sound's slot is its id");
+
+std::string slotName(std::size_t slot) {
+    return slot == kMusicSlot ? std::string("Music") : std::string(ml::soundName(ml::kAllSounds[slot]));
+}
+
 struct Rendered {
     std::vector<std::int16_t> pcm;
     int channels = 1;
     std::string error;
+    bool done = false;
+    bool told = false;  // a failure is said once
 };
 
-template <class Render>
-ml::Clip cachedClip(ml::AudioDevice& device, int key, std::string_view name, ml::Log* log, Render render) {
-    if (!device.isOpen()) return {};
-    static std::mutex mutex;
-    static std::map<std::pair<int, int>, Rendered> cache;  // (sample rate, sound) → samples
-    std::lock_guard lock(mutex);
-    auto [it, added] = cache.try_emplace({device.sampleRate(), key});
-    Rendered& r = it->second;
-    if (added) {
-        try {
-            render(r);
-        } catch (const std::invalid_argument& bad) {
-            r.error = bad.what();
-            if (log) log->line("audio: cannot make the sound \"" + std::string(name) + "\": " + r.error);
-        }
-    }
-    if (!r.error.empty()) return {};
-    return device.makeClip(r.pcm, r.channels);
-}
-
-}  // namespace
-
-ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log) {
-    return cachedClip(device, static_cast<int>(id), ml::soundName(id), log, [&](Rendered& r) {
-        const ml::ToneParams& params = ml::soundParams(id);
-        r.channels = params.channels;
-        r.pcm = ml::synthesize(params, device.sampleRate());
-    });
-}
-
-namespace {
-
-// The music at one sample rate, rendered by a thread of its own.
-class MusicRender {
+// Every sound at one sample rate, rendered in slot order by a thread of its own.
+class BankRender {
 public:
-    explicit MusicRender(int sampleRate) : worker_([this, sampleRate] { run(sampleRate); }) {}
-    ~MusicRender() {
+    explicit BankRender(int sampleRate) : worker_([this, sampleRate] { run(sampleRate); }) {}
+    ~BankRender() {
         stop_ = true;
         worker_.join();
     }
-    MusicRender(const MusicRender&) = delete;
-    MusicRender& operator=(const MusicRender&) = delete;
+    BankRender(const BankRender&) = delete;
+    BankRender& operator=(const BankRender&) = delete;
 
-    bool ready() const {
+    bool ready(std::size_t slot) const {
         std::lock_guard lock(mutex_);
-        return done_;
+        return slots_[slot].done;
     }
-    // True the first time only: a failure is said once.
-    bool firstTelling() { return !std::exchange(told_, true); }
-    const Rendered& wait() const {
+
+    ml::Clip clip(std::size_t slot, ml::AudioDevice& device, ml::Log* log) {
         std::unique_lock lock(mutex_);
-        finished_.wait(lock, [this] { return done_; });
-        return rendered_;
+        Rendered& r = slots_[slot];
+        if (!r.done) wanted_ = slot;
+        finished_.wait(lock, [&r] { return r.done; });
+        if (r.error.empty()) return device.makeClip(r.pcm, r.channels);
+        if (log && !std::exchange(r.told, true))
+            log->line("audio: cannot make the sound \"" + slotName(slot) + "\": " + r.error);
+        return {};
     }
 
 private:
     void run(int sampleRate) {
-        Rendered r;
-        try {
+        for (std::size_t slot = nextSlot(); slot < kSlots && !stop_; slot = nextSlot()) {
+            Rendered r;
+            try {
+                render(slot, sampleRate, r);
+            } catch (const std::invalid_argument& bad) {
+                r.error = bad.what();
+            }
+            r.done = true;
+            {
+                std::lock_guard lock(mutex_);
+                slots_[slot] = std::move(r);
+            }
+            finished_.notify_all();
+        }
+    }
+
+    // The one a caller waits for, else the first not rendered; kSlots once all are.
+    std::size_t nextSlot() const {
+        std::lock_guard lock(mutex_);
+        if (wanted_ < kSlots && !slots_[wanted_].done) return wanted_;
+        std::size_t slot = 0;
+        while (slot < kSlots && slots_[slot].done) ++slot;
+        return slot;
+    }
+
+    void render(std::size_t slot, int sampleRate, Rendered& r) const {
+        if (slot == kMusicSlot) {
             const ml::LoopParams params = ml::musicParams();
             r.channels = params.channels;
             r.pcm = ml::synthesizeLoop(params, sampleRate, &stop_);
-        } catch (const std::invalid_argument& bad) {
-            r.error = bad.what();
+            return;
         }
-        {
-            std::lock_guard lock(mutex_);
-            rendered_ = std::move(r);
-            done_ = true;
-        }
-        finished_.notify_all();
+        const ml::ToneParams& params = ml::soundParams(ml::kAllSounds[slot]);
+        r.channels = params.channels;
+        r.pcm = ml::synthesize(params, sampleRate, &stop_);
     }
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable finished_;
-    Rendered rendered_;
-    bool done_ = false;
-    bool told_ = false;
+    std::condition_variable finished_;
+    std::array<Rendered, kSlots> slots_;
+    std::size_t wanted_ = kSlots;
     std::atomic<bool> stop_ = false;
     std::thread worker_;  // last: it starts once everything it uses is there
 };
 
-// Stopped and joined when the program ends.
-MusicRender* musicRender(const ml::AudioDevice& device, bool start) {
+// Null for a closed device. Stopped and joined when the program ends.
+BankRender* bankRender(const ml::AudioDevice& device) {
     static std::mutex mutex;
-    static std::map<int, std::unique_ptr<MusicRender>> renders;  // by sample rate
+    static std::map<int, std::unique_ptr<BankRender>> renders;  // by sample rate
     if (!device.isOpen()) return nullptr;
     std::lock_guard lock(mutex);
     auto& render = renders[device.sampleRate()];
-    if (!render && start) render = std::make_unique<MusicRender>(device.sampleRate());
+    if (!render) render = std::make_unique<BankRender>(device.sampleRate());
     return render.get();
+}
+
+ml::Clip slotClip(ml::AudioDevice& device, std::size_t slot, ml::Log* log) {
+    BankRender* render = bankRender(device);
+    return render ? render->clip(slot, device, log) : ml::Clip{};
 }
 
 }  // namespace
 
-void prepareMusic(const ml::AudioDevice& device) { musicRender(device, true); }
+void prepareSounds(const ml::AudioDevice& device) { bankRender(device); }
 
-bool musicReady(const ml::AudioDevice& device) {
-    const MusicRender* render = musicRender(device, false);
-    return render && render->ready();
+ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log) {
+    return slotClip(device, static_cast<std::size_t>(id), log);
 }
 
-ml::Clip musicClip(ml::AudioDevice& device, ml::Log* log) {
-    MusicRender* render = musicRender(device, true);
-    if (!render) return {};
-    const Rendered& r = render->wait();
-    if (!r.error.empty()) {
-        if (log && render->firstTelling()) log->line("audio: cannot make the sound \"Music\": " + r.error);
-        return {};
-    }
-    return device.makeClip(r.pcm, r.channels);
+ml::Clip musicClip(ml::AudioDevice& device, ml::Log* log) { return slotClip(device, kMusicSlot, log); }
+
+bool musicReady(const ml::AudioDevice& device) {
+    const BankRender* render = bankRender(device);
+    return render && render->ready(kMusicSlot);
 }
 
 }  // namespace mindlark

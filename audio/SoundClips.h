@@ -1,6 +1,8 @@
-// The clips of the sound bank for one audio device. Each sound is rendered once per run and
-// sample rate and then only copied into clips: a game screen made again (a test, a later scene)
-// starts at once.
+// The clips of the sound bank for one audio device. Rendering every sound takes far longer than
+// a frame, so it runs on a thread of its own, once per run and sample rate: the effects first,
+// as the player's first tap needs one, then the music. The first frame waits for none of it, a
+// clip asked for early waits only for its own sound, and a game screen made again (a test, a
+// later scene) finds everything rendered. A run that ends first stops the thread between sounds.
 #pragma once
 
 #include "audio/SoundBank.h"
@@ -13,16 +15,15 @@ class Log;
 
 namespace mindlark {
 
-// The null clip when the device is closed or the sound cannot be made (said in the log, if
-// there is one, the first time).
-ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log);
+// Starts the rendering for the device's sample rate unless it has started already.
+void prepareSounds(const ml::AudioDevice& device);
 
-// The music takes most of the rendering, so it is rendered on a thread of its own and the game
-// need not wait for it: prepareMusic starts that (once per run and sample rate), musicReady
-// says whether musicClip would return at once, and musicClip waits for the music if need be.
-// A run that ends before the music is done stops its thread and does not wait for it.
-void prepareMusic(const ml::AudioDevice& device);
-bool musicReady(const ml::AudioDevice& device);
+// The null clip when the device is closed or the sound cannot be made (said in the log, if
+// there is one, the first time). Both wait for their sound if it is not rendered yet.
+ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log);
 ml::Clip musicClip(ml::AudioDevice& device, ml::Log* log);
+
+// Whether musicClip would return at once.
+bool musicReady(const ml::AudioDevice& device);
 
 }  // namespace mindlark

@@ -104,9 +104,8 @@ void SoundManager::makeSources() {
     const ml::Services& services = scene().services();
     ml::AudioDevice* device = services.audio;
     if (!device) return;
-    prepareMusic(*device);
+    prepareSounds(*device);
     musicPending_ = true;
-    for (SoundId id : ml::kAllSounds) sources_[static_cast<std::size_t>(id)].emplace(*device, effectClip(*device, id, services.log));
     if (musicReady(*device)) startMusic();
 }
 
@@ -126,6 +125,9 @@ ml::Voice* SoundManager::MusicSource() {
 
 ml::Voice* SoundManager::source(SoundId id) {
     auto& voice = sources_[static_cast<std::size_t>(id)];
+    const ml::Services& services = scene().services();
+    if (!voice && instance == this && services.audio)
+        voice.emplace(*services.audio, effectClip(*services.audio, id, services.log));
     return voice ? &*voice : nullptr;
 }
 

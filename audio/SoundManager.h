@@ -1,9 +1,10 @@
 // The one audio and haptics component: one operation per kind of game event, and the three
 // switches for sound effects, music and vibration.
 //
-// Every effect has an audio source of its own, made from the sound bank when the manager starts.
-// The music is rendered meanwhile on a thread of its own, so the first frame does not wait for
-// it: it starts looping on its source as soon as it is ready, and is only ever muted and unmuted.
+// Every effect has an audio source of its own, made from the sound bank the first time it is
+// asked for. The bank is rendered on a thread of its own from the manager's start, so the first
+// frame waits for none of it; the music starts looping on its source as soon as it is ready, and
+// is only ever muted and unmuted.
 #pragma once
 
 #include <array>
@@ -27,7 +28,7 @@ public:
     ml::Ref<ml::Image> SoundIconContainer, MusicIconContainer, VibrationIconContainer;
 
     // The audio sources; null before the manager has started or without an audio device. Asking
-    // for the music's waits until it is ready.
+    // for one waits until its sound is rendered.
     ml::Voice* MusicSource();
     ml::Voice* source(ml::SoundId id);
 

@@ -17,8 +17,8 @@ constexpr int kRequestedRate = 44100;
 constexpr int kRequestedChannels = 2;
 constexpr int kChunkFrames = 1024;  // about 23 ms: short enough that a tap and its click agree
 // The dummy driver plays nothing, so its chunk only decides how long closing takes: SDL lets two
-// chunks drain (and finishes the one it is waiting out), some 64 ms at the size above.
-constexpr int kDummyChunkFrames = 256;
+// chunks drain (and finishes the one it is waiting out), some 64 ms at the size above, 3 ms here.
+constexpr int kDummyChunkFrames = 64;
 
 // Opens SDL audio and the mixer with whatever driver SDL picks; on failure leaves both closed
 // and returns the reason.
@@ -41,6 +41,26 @@ std::string attemptedDriver() {
     if (const char* current = SDL_GetCurrentAudioDriver()) return current;
     if (const char* requested = std::getenv("SDL_AUDIODRIVER")) return requested;
     return "default";
+}
+
+// Mono goes to every speaker; stereo folds down to a mono device, else fills the front pair and
+// leaves any others quiet. The same layout is a plain copy: the music is long.
+std::vector<std::int16_t> inDeviceLayout(std::span<const std::int16_t> pcm, std::size_t in,
+                                         std::size_t out) {
+    const std::size_t frames = pcm.size() / in;
+    if (in == out) return {pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(frames * out)};
+    std::vector<std::int16_t> samples(frames * out);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::int16_t* frame = &pcm[f * in];
+        for (std::size_t c = 0; c < out; ++c) {
+            int value = 0;
+            if (in == 1) value = frame[0];
+            else if (out == 1) value = (frame[0] + frame[1]) / 2;
+            else if (c < 2) value = frame[c];
+            samples[f * out + c] = static_cast<std::int16_t>(value);
+        }
+    }
+    return samples;
 }
 
 }  // namespace
@@ -96,22 +116,7 @@ void AudioDevice::open() {
 
 Clip AudioDevice::makeClip(std::span<const std::int16_t> pcm, int pcmChannels) {
     if (!isOpen() || (pcmChannels != 1 && pcmChannels != 2)) return Clip();
-    const std::size_t frames = pcm.size() / static_cast<std::size_t>(pcmChannels);
-    const auto out = static_cast<std::size_t>(channels_);
-    std::vector<std::int16_t> samples(frames * out);
-    for (std::size_t f = 0; f < frames; ++f) {
-        const std::int16_t* frame = &pcm[f * static_cast<std::size_t>(pcmChannels)];
-        for (std::size_t c = 0; c < out; ++c) {
-            // Mono goes to every speaker; stereo folds down to a mono device, else fills the
-            // front pair and leaves any others quiet.
-            int value = 0;
-            if (pcmChannels == 1) value = frame[0];
-            else if (out == 1) value = (frame[0] + frame[1]) / 2;
-            else if (c < 2) value = frame[c];
-            samples[f * out + c] = static_cast<std::int16_t>(value);
-        }
-    }
-    Clip clip(std::move(samples));
+    Clip clip(inDeviceLayout(pcm, static_cast<std::size_t>(pcmChannels), static_cast<std::size_t>(channels_)));
     if (clip.isNull()) log_.line(std::string("audio: the mixer refused a clip: ") + Mix_GetError());
     return clip;
 }

@@ -113,19 +113,53 @@ double oscillate(Waveform wave, double phase, double step, Noise& noise) {
     return 0.0;
 }
 
-double envelopeLevel(const Envelope& e, double sinceEntry) {
-    const double attack = std::max(static_cast<double>(e.attack), kMinRampSeconds);
-    if (sinceEntry < attack) return sinceEntry / attack;
-    if (e.decay <= 0) return e.sustain;
-    // exp(-4.6) ≈ 1 %: the decay time is when the level has all but reached the sustain level.
-    return e.sustain + (1.0 - e.sustain) * std::exp(-4.6 * (sinceEntry - attack) / e.decay);
-}
+// The envelope one sample after another. Past the attack it falls towards the sustain level by
+// the same factor every sample, so no sample pays for an exponential.
+class EnvelopeCurve {
+public:
+    EnvelopeCurve(const Envelope& e, int sampleRate)
+        : attackFrames_(std::max(static_cast<double>(e.attack), kMinRampSeconds) * sampleRate),
+          sustain_(e.sustain),
+          // exp(-4.6) ≈ 1 %: the decay time is when the level has all but reached the sustain level.
+          fall_(e.decay > 0 ? std::exp(-4.6 / (e.decay * sampleRate)) : 0.0) {}
 
-// Exponential glide, so a rise of an octave sounds even from start to end. Most sounds hold
-// their pitch; they skip the power (whose answer would be exactly `from` anyway).
-double glide(double from, double to, double fraction) {
-    return from == to ? from : from * std::pow(to / from, fraction);
-}
+    double next() {
+        const double n = static_cast<double>(frame_++);
+        if (n < attackFrames_) return n / attackFrames_;
+        if (fall_ == 0.0) return sustain_;
+        // Where the first sample past the attack lies between two samples.
+        if (excess_ < 0.0) excess_ = std::pow(fall_, n - attackFrames_);
+        const double level = sustain_ + (1.0 - sustain_) * excess_;
+        excess_ *= fall_;
+        return level;
+    }
+
+private:
+    double attackFrames_;
+    double sustain_;
+    double fall_;
+    double excess_ = -1.0;  // share of the peak above the sustain level; unknown until used
+    std::size_t frame_ = 0;
+};
+
+// Exponential glide, so a rise of an octave sounds even from start to end: the same factor every
+// sample. Most sounds hold their pitch and skip the power.
+class Glide {
+public:
+    Glide(double from, double to, double frames, double startFrame)
+        : value_(from), step_(from == to ? 1.0 : std::pow(to / from, 1.0 / frames)) {
+        if (step_ != 1.0) value_ *= std::pow(step_, startFrame);
+    }
+    double next() {
+        const double v = value_;
+        value_ *= step_;
+        return v;
+    }
+
+private:
+    double value_;
+    double step_;
+};
 
 void renderNote(const ToneParams& p, const Note& note, int sampleRate, Noise& noise,
                 std::vector<std::vector<float>>& out) {
@@ -134,18 +168,19 @@ void renderNote(const ToneParams& p, const Note& note, int sampleRate, Noise& no
     // Equal-power pan: a centred note is as loud as one hard to the side.
     const double angle = (note.pan + 1.0) * kTwoPi / 8.0;
     const double gainLeft = std::cos(angle), gainRight = std::sin(angle);
+    Glide pitch(p.startHz * note.ratio, p.endHz * note.ratio, p.duration * sampleRate,
+                static_cast<double>(first));
+    EnvelopeCurve envelope(p.envelope, sampleRate);
+    const double vibratoStep = kTwoPi * p.vibrato.rate / sampleRate;
 
     double phase = 0.0;
     for (std::size_t i = first; i < frames; ++i) {
-        const double t = static_cast<double>(i) / sampleRate;
         const double wobble =
-            p.vibrato.depth == 0 ? 1.0 : 1.0 + p.vibrato.depth * std::sin(kTwoPi * p.vibrato.rate * t);
-        const double hz = note.ratio * glide(p.startHz, p.endHz, t / p.duration) * wobble;
-        const double step = hz / sampleRate;
-        const double s = oscillate(p.waveform, phase, step, noise) *
-                         envelopeLevel(p.envelope, static_cast<double>(i - first) / sampleRate);
+            p.vibrato.depth == 0 ? 1.0 : 1.0 + p.vibrato.depth * std::sin(vibratoStep * static_cast<double>(i));
+        const double step = pitch.next() * wobble / sampleRate;
+        const double s = oscillate(p.waveform, phase, step, noise) * envelope.next();
         phase += step;
-        phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= std::floor(phase);
         if (out.size() == 1) {
             out[0][i] += static_cast<float>(s);
         } else {
@@ -184,14 +219,12 @@ void applyFilter(const Filter& f, int sampleRate, std::vector<float>& samples) {
     // A single band-pass stage lets noise hiss through its gentle skirts; two make a whoosh.
     StateVariableFilter first, second;
     const double last = std::max<double>(1.0, static_cast<double>(samples.size() - 1));
-    auto gain = [&](std::size_t i) {
-        const double cutoff = glide(f.startHz, f.endHz, static_cast<double>(i) / last);
-        return std::tan(kTwoPi / 2.0 * cutoff / sampleRate);
-    };
+    Glide cutoff(f.startHz, f.endHz, last, 0.0);
+    auto gain = [&] { return std::tan(kTwoPi / 2.0 * cutoff.next() / sampleRate); };
     const bool sweeps = f.startHz != f.endHz;
-    const double steady = gain(0);
+    const double steady = sweeps ? 0.0 : gain();
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double g = sweeps ? gain(i) : steady;
+        const double g = sweeps ? gain() : steady;
         const StateVariableFilter::Out out = first.process(samples[i], g, k);
         samples[i] = static_cast<float>(f.kind == FilterKind::LowPass
                                             ? out.low
@@ -211,14 +244,19 @@ void fadeOut(double releaseSeconds, int sampleRate, std::vector<float>& samples)
 
 }  // namespace
 
-std::vector<std::int16_t> synthesize(const ToneParams& params, int sampleRate) {
+std::vector<std::int16_t> synthesize(const ToneParams& params, int sampleRate,
+                                     const std::atomic<bool>* stop) {
     validate(params, sampleRate);
     const auto frames = static_cast<std::size_t>(std::lround(params.duration * sampleRate));
     std::vector<std::vector<float>> channels(static_cast<std::size_t>(params.channels),
                                              std::vector<float>(frames));
     const std::vector<Note> notes = params.notes.empty() ? std::vector<Note>{Note{}} : params.notes;
     Noise noise(params.seed);
-    for (const Note& note : notes) renderNote(params, note, sampleRate, noise, channels);
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    for (const Note& note : notes) {
+        if (stopped()) return {};
+        renderNote(params, note, sampleRate, noise, channels);
+    }
     for (auto& channel : channels) {
         applyFilter(params.filter, sampleRate, channel);
         fadeOut(params.envelope.release, sampleRate, channel);

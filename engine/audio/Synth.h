@@ -57,8 +57,10 @@ struct ToneParams {
     std::uint32_t seed = 1;   // for noise
 };
 
-// Throws std::invalid_argument naming the first bad parameter.
-std::vector<std::int16_t> synthesize(const ToneParams& params, int sampleRate);
+// Throws std::invalid_argument naming the first bad parameter. Once `*stop` turns true it gives
+// up between two notes and returns an empty clip, as synthesizeLoop does.
+std::vector<std::int16_t> synthesize(const ToneParams& params, int sampleRate,
+                                     const std::atomic<bool>* stop = nullptr);
 
 // A gentle music loop: soft pad chords under a plucked pentatonic arpeggio. Its last sample
 // runs into its first as smoothly as any two neighbours do, so it repeats without a seam.

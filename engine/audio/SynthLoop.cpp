@@ -136,8 +136,10 @@ double fadeGain(double t, double length, double fade) {
     return 1.0;
 }
 
+// Gives up between two notes once `stopped` says so.
+template <class Stopped>
 void renderPad(const std::vector<int>& chord, double rootHz, double start, double bar,
-               double level, int sampleRate, Circle& circle) {
+               double level, int sampleRate, Circle& circle, Stopped stopped) {
     const double fade = std::min(kPadFadeSeconds, bar / 2.0);
     const double length = bar + fade;
     const auto first = std::lround((start - fade / 2.0) * sampleRate);
@@ -150,6 +152,7 @@ void renderPad(const std::vector<int>& chord, double rootHz, double start, doubl
         gain[static_cast<std::size_t>(f)] = noteLevel * 0.5 * fadeGain(t, length, fade);
     }
     for (int step : chord) {
+        if (stopped()) return;
         const double hz = semitones(rootHz, step);
         // The detuned pair is split across the field, so the chord breathes in stereo.
         for (const double side : {-1.0, 1.0}) {
@@ -202,7 +205,7 @@ std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRat
     for (std::size_t i = 0; i < params.chords.size(); ++i) {
         if (stopped()) return {};
         renderPad(params.chords[i], params.rootHz, bar * i, bar, params.padLevel, sampleRate,
-                  circle);
+                  circle, stopped);
     }
 
     const double stepSeconds = beat / params.stepsPerBeat;
@@ -214,6 +217,7 @@ std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRat
         renderPluck(degreeHz(params.rootHz, degree), stepSeconds * step, params.noteDecay,
                     params.arpeggioLevel, pan, sampleRate, circle);
     }
+    if (stopped()) return {};
     return synth::toPcm(channels, params.volume);
 }
 
