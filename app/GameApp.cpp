@@ -108,7 +108,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     p->log.openFile((data / "mindlark.log").string());
     // First, so the sound bank renders on its own thread while the rest is made.
-    p->audio = std::make_unique<ml::AudioDevice>(p->log);
+    p->audio = std::make_unique<ml::AudioDevice>(
+        p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
     prepareSounds(*p->audio);
     p->prefs = ml::Preferences::open(data, p->log);
     // Each value on disk is reported, so a crash test can check that none is ever lost.
@@ -159,7 +160,6 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     p->target = makeTarget(options, error);
     if (!p->target) return nullptr;
-    p->drawing = std::make_unique<SceneDrawing>(*p->target, p->log);
 
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
@@ -201,6 +201,7 @@ void GameApp::fitCamera() {
 void GameApp::step(double seconds) {
     fitCamera();
     parts_->scene->step(seconds);
+    parts_->audio->advance(seconds);
     // Captures asked for in this frame read it once it is drawn; headless, that is the only draw.
     if (parts_->screen->wantsFrame()) {
         render();
@@ -208,7 +209,11 @@ void GameApp::step(double seconds) {
     }
 }
 
-void GameApp::render() { parts_->drawing->draw(*parts_->scene); }
+void GameApp::render() {
+    // Made at the first draw: a headless run that takes no picture needs neither fonts nor painter.
+    if (!parts_->drawing) parts_->drawing = std::make_unique<SceneDrawing>(*parts_->target, parts_->log);
+    parts_->drawing->draw(*parts_->scene);
+}
 
 void GameApp::present() { parts_->target->present(); }
 

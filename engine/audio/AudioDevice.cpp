@@ -1,8 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -20,17 +20,19 @@ constexpr int kChunkFrames = 1024;  // about 23 ms: short enough that a tap and 
 // chunks drain (and finishes the one it is waiting out), some 64 ms at the size above, 3 ms here.
 constexpr int kDummyChunkFrames = 64;
 
-// Opens SDL audio and the mixer with whatever driver SDL picks; on failure leaves both closed
-// and returns the reason.
-bool tryOpen(std::string& reason) {
+// Whether some device holds the output: SDL's audio subsystem is one per process.
+bool outputTaken = false;
+
+// Opens SDL audio and the mixer's output with whatever driver SDL picks; on failure leaves both
+// closed and returns the reason.
+bool tryOpen(audio_detail::MixerSession& mixer, std::string& reason) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     const int chunk = driver && std::string_view(driver) == "dummy" ? kDummyChunkFrames : kChunkFrames;
-    if (Mix_OpenAudio(kRequestedRate, AUDIO_S16SYS, kRequestedChannels, chunk) != 0) {
-        reason = Mix_GetError();
+    if (!mixer.open(kRequestedRate, kRequestedChannels, chunk, reason)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -65,22 +67,38 @@ std::vector<std::int16_t> inDeviceLayout(std::span<const std::int16_t> pcm, std:
 
 }  // namespace
 
-AudioDevice::AudioDevice(Log& log)
-    : log_(log), session_(std::make_shared<audio_detail::MixerSession>()) {
-    open();
+AudioDevice::AudioDevice(Log& log, AudioOutput output)
+    : log_(log), session_(std::make_shared<audio_detail::MixerSession>()), onGameClock_(output == AudioOutput::GameClock) {
+    if (!onGameClock_) {
+        open();
+        return;
+    }
+    session_->openSilent(kRequestedRate, kRequestedChannels);
+    sampleRate_ = kRequestedRate;
+    channels_ = kRequestedChannels;
+    driver_ = "game clock";
 }
 
 AudioDevice::~AudioDevice() {
     if (!session_->isOpen()) return;
     session_->close();
-    Mix_CloseAudio();
+    if (onGameClock_) return;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    outputTaken = false;
+}
+
+void AudioDevice::advance(double seconds) {
+    if (!onGameClock_ || !isOpen() || !(seconds > 0)) return;
+    framesOwed_ += seconds * sampleRate_;
+    const double whole = std::floor(framesOwed_);
+    framesOwed_ -= whole;
+    session_->advance(static_cast<std::size_t>(whole));
 }
 
 bool AudioDevice::isOpen() const { return session_->isOpen(); }
 
 void AudioDevice::open() {
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+    if (outputTaken) {
         log_.line("audio: another audio device is already open; this one stays silent");
         return;
     }
@@ -88,7 +106,7 @@ void AudioDevice::open() {
     bool opened = false;
     {
         const audio_detail::AlsaMessages alsa;
-        opened = tryOpen(reason);
+        opened = tryOpen(*session_, reason);
         // A failed try is said below in one line; what ALSA said about a device that works stays.
         if (opened)
             for (const std::string& message : alsa.heldBack()) log_.line("audio: " + message);
@@ -98,7 +116,7 @@ void AudioDevice::open() {
         // The environment outranks a normal hint; override it just for this attempt.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string dummyReason;
-        opened = tryOpen(dummyReason);
+        opened = tryOpen(*session_, dummyReason);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         log_.line(opened ? "audio: driver '" + tried + "' could not open a device (" + reason +
                                "); using the dummy driver"
@@ -108,17 +126,15 @@ void AudioDevice::open() {
     }
     if (!opened) return;
 
-    Uint16 format = 0;
-    Mix_QuerySpec(&sampleRate_, &format, &channels_);
+    outputTaken = true;
+    sampleRate_ = session_->rate();
+    channels_ = session_->channels();
     driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "";
-    session_->markOpen();
 }
 
 Clip AudioDevice::makeClip(std::span<const std::int16_t> pcm, int pcmChannels) {
     if (!isOpen() || (pcmChannels != 1 && pcmChannels != 2)) return Clip();
-    Clip clip(inDeviceLayout(pcm, static_cast<std::size_t>(pcmChannels), static_cast<std::size_t>(channels_)));
-    if (clip.isNull()) log_.line(std::string("audio: the mixer refused a clip: ") + Mix_GetError());
-    return clip;
+    return Clip(inDeviceLayout(pcm, static_cast<std::size_t>(pcmChannels), static_cast<std::size_t>(channels_)));
 }
 
 template <typename Render>

@@ -1,7 +1,5 @@
 #include "engine/audio/Voice.h"
 
-#include <SDL_mixer.h>
-
 #include <utility>
 
 #include "engine/audio/AudioDevice.h"
@@ -46,19 +44,19 @@ bool Voice::live() const { return channel_ >= 0 && session_ && session_->isOpen(
 void Voice::play() {
     ++plays_;
     if (!live()) return;
-    // On a busy channel the mixer drops the old sound and starts this one from its first sample.
-    Mix_PlayChannel(channel_, clip_.chunk_, loop_ ? -1 : 0);
+    // On a busy channel the old sound stops and this one starts from its first sample.
+    session_->play(channel_, clip_.samples_, loop_);
 }
 
 void Voice::stop() {
-    if (live()) Mix_HaltChannel(channel_);
+    if (live()) session_->halt(channel_);
 }
 
-bool Voice::isPlaying() const { return live() && Mix_Playing(channel_) != 0; }
+bool Voice::isPlaying() const { return live() && session_->playing(channel_); }
 
 void Voice::setMuted(bool muted) {
     muted_ = muted;
-    if (live()) Mix_Volume(channel_, muted ? 0 : MIX_MAX_VOLUME);
+    if (live()) session_->setMuted(channel_, muted);
 }
 
 }  // namespace ml

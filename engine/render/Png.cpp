@@ -1,51 +1,16 @@
 #include "engine/render/Png.h"
 
-#include <SDL2/SDL_image.h>
+#include <png.h>
 
-#include <cstring>
 #include <filesystem>
 
-#include "engine/render/SdlImage.h"
 #include "engine/storage/DataFolder.h"
 
 namespace ml {
 
 namespace {
 
-// An SDL stream that appends to a byte vector, for encoding into memory.
-struct GrowingBuffer {
-    std::vector<std::uint8_t>* bytes;
-    Sint64 position = 0;
-};
-
-GrowingBuffer& bufferOf(SDL_RWops* rw) { return *static_cast<GrowingBuffer*>(rw->hidden.unknown.data1); }
-
-Sint64 bufferSize(SDL_RWops* rw) { return static_cast<Sint64>(bufferOf(rw).bytes->size()); }
-
-Sint64 bufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
-    GrowingBuffer& b = bufferOf(rw);
-    const Sint64 from = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? b.position : bufferSize(rw);
-    if (from + offset < 0) return -1;
-    b.position = from + offset;
-    return b.position;
-}
-
-size_t bufferRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
-
-size_t bufferWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
-    GrowingBuffer& b = bufferOf(rw);
-    const std::size_t n = size * count;
-    const auto end = static_cast<std::size_t>(b.position) + n;
-    if (b.bytes->size() < end) b.bytes->resize(end);
-    std::memcpy(b.bytes->data() + b.position, data, n);
-    b.position = static_cast<Sint64>(end);
-    return count;
-}
-
-int bufferClose(SDL_RWops* rw) {
-    SDL_FreeRW(rw);
-    return 0;
-}
+constexpr std::uint64_t kMaxPixels = 8192ull * 8192ull;
 
 bool checkImage(const RgbaImage& image, std::string& error) {
     if (image.empty()) {
@@ -60,14 +25,24 @@ bool checkImage(const RgbaImage& image, std::string& error) {
     return true;
 }
 
+// libpng's description of an RGBA picture of this size.
+png_image describe(const RgbaImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    return png;
+}
+
 }  // namespace
 
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
     if (!checkImage(image, error)) return false;
-    const sdl::SurfacePtr surface = sdl::borrow(image);
+    png_image png = describe(image);
     const std::string temporary = path + ".part";
-    if (!surface || IMG_SavePNG(surface.get(), temporary.c_str()) != 0) {
-        error = "cannot write " + path + ": " + SDL_GetError();
+    if (!png_image_write_to_file(&png, temporary.c_str(), 0, image.rgba.data(), 0, nullptr)) {
+        error = "cannot write " + path + ": " + png.message;
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return false;
@@ -85,38 +60,40 @@ bool savePng(const RgbaImage& image, const std::string& path, std::string& error
 std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!checkImage(image, error)) return bytes;
-    const sdl::SurfacePtr surface = sdl::borrow(image);
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!surface || !rw) {
-        if (rw) SDL_FreeRW(rw);
-        error = std::string("cannot encode PNG: ") + SDL_GetError();
-        return bytes;
+    png_image png = describe(image);
+    // The first call only measures; the second writes into room of that size.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
+        bytes.resize(size);
+        if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr)) {
+            bytes.resize(size);
+            return bytes;
+        }
     }
-    GrowingBuffer buffer{&bytes};
-    rw->size = bufferSize;
-    rw->seek = bufferSeek;
-    rw->read = bufferRead;
-    rw->write = bufferWrite;
-    rw->close = bufferClose;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &buffer;
-    const bool ok = IMG_SavePNG_RW(surface.get(), rw, 1) == 0;
-    if (!ok) {
-        error = std::string("cannot encode PNG: ") + SDL_GetError();
-        bytes.clear();
-    }
+    error = std::string("cannot encode PNG: ") + png.message;
+    bytes.clear();
     return bytes;
 }
 
 std::optional<RgbaImage> loadImage(const std::string& path, std::string& error) {
-    const sdl::SurfacePtr surface(IMG_Load(path.c_str()));
-    if (!surface) {
-        error = "cannot read image " + path + ": " + IMG_GetError();
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        error = "cannot read image " + path + ": " + png.message;
         return std::nullopt;
     }
-    RgbaImage image = sdl::toImage(surface.get());
-    if (image.empty()) {
-        error = "cannot convert image " + path + ": " + SDL_GetError();
+    // A picture larger than any screen is not one of ours; its pixels would not fit in memory.
+    if (static_cast<std::uint64_t>(png.width) * png.height > kMaxPixels) {
+        error = "cannot read image " + path + ": " + std::to_string(png.width) + " x " +
+                std::to_string(png.height) + " pixels is too large";
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    RgbaImage image(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+        error = "cannot read image " + path + ": " + png.message;
+        png_image_free(&png);
         return std::nullopt;
     }
     return image;

@@ -16,7 +16,7 @@ bool savePng(const RgbaImage& image, const std::string& path, std::string& error
 std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error);
 // Encodes in memory, then writes the file whole or not at all, readable by its owner alone.
 bool savePrivatePng(const RgbaImage& image, const std::string& path, std::string& error);
-// Any format SDL2_image reads (PNG, JPEG, …), as RGBA.
+// A PNG file, as RGBA.
 std::optional<RgbaImage> loadImage(const std::string& path, std::string& error);
 
 }  // namespace ml

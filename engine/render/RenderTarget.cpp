@@ -21,18 +21,16 @@ std::unique_ptr<RenderTarget> RenderTarget::offscreen(int width, int height, std
         return nullptr;
     }
     std::unique_ptr<RenderTarget> t(new RenderTarget);
-    t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!t->surface_) {
-        error = std::string("cannot make a ") + std::to_string(width) + " x " +
-                std::to_string(height) + " surface: " + SDL_GetError();
-        return nullptr;
-    }
-    t->renderer_ = own(SDL_CreateSoftwareRenderer(t->surface_));
-    if (!t->renderer_) {
-        error = std::string("cannot make a software renderer: ") + SDL_GetError();
-        return nullptr;
-    }
+    t->offscreenSize_ = {width, height};
     return t;
+}
+
+const std::shared_ptr<SDL_Renderer>& RenderTarget::renderer() const {
+    if (renderer_ || window_ || surface_) return renderer_;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, offscreenSize_.width, offscreenSize_.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = own(SDL_CreateSoftwareRenderer(surface_));
+    return renderer_;
 }
 
 std::unique_ptr<RenderTarget> RenderTarget::window(const WindowOptions& options,
@@ -75,6 +73,7 @@ RenderTarget::~RenderTarget() {
 }
 
 PixelSize RenderTarget::pixelSize() const {
+    if (!window_) return offscreenSize_;
     PixelSize size;
     if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &size.width, &size.height);
     return size;
@@ -91,7 +90,7 @@ Vec2 RenderTarget::pixelsPerPoint() const {
 
 std::string RenderTarget::rendererName() const {
     SDL_RendererInfo info{};
-    if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0 || !info.name) return {};
+    if (!renderer() || SDL_GetRendererInfo(renderer().get(), &info) != 0 || !info.name) return {};
     return info.name;
 }
 
@@ -99,7 +98,7 @@ RgbaImage RenderTarget::readPixels() const {
     const PixelSize size = pixelSize();
     RgbaImage image(size.width, size.height);
     if (image.empty() ||
-        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+        SDL_RenderReadPixels(renderer().get(), nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              image.width * 4) != 0)
         return {};
     return image;

@@ -29,9 +29,10 @@ struct PixelSize {
 
 class RenderTarget {
 public:
-    // Null with `error` set when the size is not positive or SDL refuses.
+    // Null with `error` set when the size is not positive.
     static std::unique_ptr<RenderTarget> offscreen(int width, int height, std::string& error);
-    // An accelerated renderer when there is one, else the software renderer.
+    // An accelerated renderer when there is one, else the software renderer. Null with `error`
+    // set when the size is not positive or SDL refuses.
     static std::unique_ptr<RenderTarget> window(const WindowOptions& options, std::string& error);
 
     ~RenderTarget();
@@ -52,18 +53,22 @@ public:
     RgbaImage readPixels() const;
     void present();
 
-    SDL_Renderer* sdlRenderer() const { return renderer_.get(); }
+    SDL_Renderer* sdlRenderer() const { return renderer().get(); }
     SDL_Window* sdlWindow() const { return window_; }
     // Textures keep a weak reference to this to know whether they may still free themselves.
-    const std::shared_ptr<SDL_Renderer>& rendererHandle() const { return renderer_; }
+    const std::shared_ptr<SDL_Renderer>& rendererHandle() const { return renderer(); }
 
 private:
     RenderTarget() = default;
+    // An off-screen target makes its pixels when first drawn on or read: a headless run that
+    // takes no picture never pays for them.
+    const std::shared_ptr<SDL_Renderer>& renderer() const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    PixelSize offscreenSize_;
+    mutable SDL_Surface* surface_ = nullptr;
     bool videoStarted_ = false;
-    std::shared_ptr<SDL_Renderer> renderer_;
+    mutable std::shared_ptr<SDL_Renderer> renderer_;
 };
 
 }  // namespace ml

@@ -4,14 +4,6 @@
 
 namespace ml::sdl {
 
-SurfacePtr borrow(const RgbaImage& image) {
-    if (image.empty()) return nullptr;
-    // SDL only reads through this surface; it takes a non-const pointer regardless.
-    void* pixels = const_cast<std::uint8_t*>(image.rgba.data());
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(pixels, image.width, image.height, 32,
-                                                         image.width * 4, SDL_PIXELFORMAT_RGBA32));
-}
-
 RgbaImage toImage(SDL_Surface* surface) {
     if (!surface) return {};
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));

@@ -14,8 +14,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A surface that borrows the image's pixels: valid while the image lives and is not resized.
-SurfacePtr borrow(const RgbaImage& image);
 // A copy of any surface as RGBA; empty if the surface is null or cannot be converted.
 RgbaImage toImage(SDL_Surface* surface);
 

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -214,4 +215,30 @@ TEST(AudioVoice, WithoutAMixerPlaysAreCountedAndNothingBreaks) {
     Voice silent = std::move(*voice);
     voice.reset();
     EXPECT_EQ(silent.playCount(), 2);
+}
+
+// Headless runs race their virtual clock: their voices play on the game's clock and nothing is
+// heard, without taking the sound card from anyone.
+TEST(AudioGameClock, VoicesPlayOutOnTheGamesClockWithoutAnOutput) {
+    RecordingLog log;
+    AudioDevice device(log, AudioOutput::GameClock);
+    ASSERT_TRUE(device.isOpen());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(device.driver(), "game clock");
+
+    Voice once(device, device.makeClip(ToneParams{.duration = 0.5f}));
+    Voice loop(device, device.makeClip(ToneParams{.duration = 0.5f}));
+    loop.setLoop(true);
+    once.play();
+    loop.play();
+    for (int frame = 0; frame < 29; ++frame) device.advance(1.0 / 60);
+    EXPECT_TRUE(once.isPlaying()) << "29 frames are less than half a second";
+    device.advance(0.05);
+    EXPECT_FALSE(once.isPlaying());
+    device.advance(2.0);
+    EXPECT_TRUE(loop.isPlaying());
+
+    DriverScope driver("dummy");
+    AudioDevice speakers(log);
+    EXPECT_TRUE(speakers.isOpen()) << "the sound card is still free";
 }

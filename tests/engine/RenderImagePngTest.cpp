@@ -1,11 +1,9 @@
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/render/Png.h"
-#include "engine/render/SdlImage.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace ml {
@@ -33,13 +31,10 @@ TEST_F(RenderPng, SavedFileLoadsBackPixelForPixel) {
     std::string error;
     ASSERT_TRUE(savePng(original, path, error)) << error;
 
-    const sdl::SurfacePtr surface(IMG_Load(path.c_str()));
-    ASSERT_TRUE(surface) << IMG_GetError();
-    EXPECT_EQ(surface->w, 7);
-    EXPECT_EQ(surface->h, 5);
-
     const std::optional<RgbaImage> loaded = loadImage(path, error);
     ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->width, 7);
+    EXPECT_EQ(loaded->height, 5);
     EXPECT_EQ(loaded->rgba, original.rgba);
     EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "shot.png") << "no temporary left";
 }
@@ -57,9 +52,12 @@ TEST_F(RenderPng, EncodedBytesAreAPngOfTheSamePicture) {
     const std::vector<std::uint8_t> bytes = encodePng(gradient(), error);
     ASSERT_GT(bytes.size(), 8u) << error;
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
-    const sdl::SurfacePtr surface(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-    ASSERT_TRUE(surface) << IMG_GetError();
-    EXPECT_EQ(sdl::toImage(surface.get()).rgba, gradient().rgba);
+    const fs::path file = dir / "encoded.png";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+    const std::optional<RgbaImage> loaded = loadImage(file.string(), error);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(loaded->rgba, gradient().rgba);
 }
 
 TEST_F(RenderPng, FailuresSayWhatWentWrong) {
