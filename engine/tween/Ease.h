@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace ml {
 
-enum class Ease { Linear, OutExpo, OutBack, OutBounce };
+enum class Ease : std::uint8_t { Linear, OutExpo, OutBack, OutBounce };
 
 inline float outBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
@@ -25,9 +26,11 @@ inline float outBounce(float t) {
 inline float applyEase(Ease e, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
+    // The default curve, so it is tested first.
+    if (e == Ease::OutExpo) return 1 - std::exp2(-10 * t);
     switch (e) {
         case Ease::Linear: return t;
-        case Ease::OutExpo: return 1 - std::exp2(-10 * t);
+        case Ease::OutExpo: break;
         case Ease::OutBack: {
             constexpr float s = 1.70158f;
             const float u = t - 1;

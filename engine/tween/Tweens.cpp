@@ -1,11 +1,15 @@
 #include "engine/tween/Tweens.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ml {
 
 namespace {
-constexpr std::size_t kLookAhead = 8;
+// How many tweens ahead the pass asks for the objects it will touch: far enough to cover a trip
+// to main memory when the tweens no longer fit in the caches.
+constexpr std::size_t kLookAhead = 32;
 }  // namespace
 
 Tween& Tween::setDelay(float seconds) {
@@ -32,25 +36,19 @@ Tween& Tween::onComplete(std::function<void()> fn) {
 }
 
 std::uint32_t& Tweens::slot(GameObject& target, Kind kind) {
-    auto& s = target.tweenSlots;
-    switch (kind) {
-        case Kind::Scale: return s.scale;
-        case Kind::Move:
-        case Kind::MoveAnchored: return s.move;
-        case Kind::Rotate: return s.rotate;
-        case Kind::Value: break;
-    }
-    static std::uint32_t none = 0;
-    return none;
+    // Looked up by kind rather than switched on: this runs for every tween in every frame.
+    using Slots = GameObject::TweenSlots;
+    static constexpr std::uint32_t Slots::*kSlots[] = {&Slots::scale, &Slots::move, &Slots::move, &Slots::rotate};
+    static_assert(std::size(kSlots) == static_cast<std::size_t>(Kind::Value));
+    return target.tweenSlots.*kSlots[static_cast<std::size_t>(kind)];
 }
 
 Tween Tweens::make(Kind kind, GameObject& target, Vec3 to, float seconds) {
     auto& hots = updating_ ? pendingHot_ : hot_;
     auto& colds = updating_ ? pendingCold_ : cold_;
     const std::uint32_t id = nextId_++;
-    std::uint32_t* newest = kind == Kind::Value ? nullptr : &slot(target, kind);
-    if (newest) *newest = id;
-    hots.push_back({&target, target.lifeToken().get(), newest, now_, seconds, seconds > 0 ? 1 / seconds : 0, id,
+    if (kind != Kind::Value) slot(target, kind) = id;
+    hots.push_back({&target, target.lifeToken().get(), now_, seconds, seconds > 0 ? 1 / seconds : 0, id,
                     Ease::OutExpo, kind, false, false, false, false, {}, to});
     colds.push_back({target.lifeToken(), {}, {}});
     return Tween(*this, updating_, hots.size() - 1);
@@ -70,7 +68,10 @@ Tween Tweens::value(GameObject& owner, float from, float to, float seconds) {
     return t;
 }
 
-bool Tweens::current(const Hot& t) { return t.life->alive && (!t.slot || *t.slot == t.id); }
+// A value tween has no slot; the others yield to a newer tween of their kind on the object.
+bool Tweens::current(const Hot& t) {
+    return t.life->alive && (t.kind == Kind::Value || slot(*t.target, t.kind) == t.id);
+}
 
 Vec3 Tweens::read(const Hot& t) {
     switch (t.kind) {
@@ -114,14 +115,13 @@ void Tweens::update(double now) {
     Cold* const colds = cold_.data();
     const std::size_t count = hot_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Each tween reads its object's life and tween slots (beside its transform), scattered
-        // over the heap: ask for them a few tweens ahead so they are there when needed.
-        if (i + kLookAhead < count) {
-            __builtin_prefetch(hots[i + kLookAhead].life);
-            __builtin_prefetch(hots[i + kLookAhead].slot);
-        }
+        // Each tween reads its object's life token and tween slots and writes its transform
+        // (the slots sit beside it), scattered over the heap: ask for them ahead of time.
+        const Hot& ahead = hots[std::min(i + kLookAhead, count - 1)];
+        __builtin_prefetch(ahead.life);
+        __builtin_prefetch(&ahead.target->tweenSlots, 1);
+        // Tweens that finished last frame are gone by now, so there is no finished flag to test.
         Hot& t = hots[i];
-        if (t.finished) continue;
         if (!current(t)) {
             t.finished = anyFinished = true;
             continue;
@@ -154,7 +154,11 @@ void Tweens::update(double now) {
             continue;
         }
         const Vec3 v = lerp(t.from, t.to, e);
-        write(t, v);
+        // Scale is the common case and the only one with no world-space maths: keep it inline.
+        if (t.kind == Kind::Scale)
+            t.target->transform.localScale = v;
+        else
+            write(t, v);
         if (t.hasUpdate) colds[i].onUpdate(v.x);
     }
     updating_ = false;

@@ -56,20 +56,21 @@ private:
     friend class Tween;
     enum class Kind : std::uint8_t { Scale, Move, MoveAnchored, Rotate, Value };
 
-    // What every frame touches, kept small and apart from the callbacks.
+    // What every frame touches, kept apart from the callbacks and to one cache line: with many
+    // tweens the pass is bound by memory, so every byte here costs time.
     struct Hot {
         GameObject* target;
         const LifeToken* life;
-        const std::uint32_t* slot;  // the target's newest tween of this kind; none for values
-        double startAt;             // creation time plus delay
+        double startAt;   // creation time plus delay
         float duration;
         float perSecond;  // 1 / duration: progress per second of a tween that has one
         std::uint32_t id;
         Ease ease;
         Kind kind;
-        bool started, pingPong, finished, hasUpdate;
+        bool started : 1, pingPong : 1, finished : 1, hasUpdate : 1;
         Vec3 from, to;
     };
+    static_assert(sizeof(Hot) <= 64);
     struct Cold {
         LifePtr life;  // keeps the token readable after the object is freed
         std::function<void(float)> onUpdate;
@@ -82,7 +83,7 @@ private:
     static bool current(const Hot& t);
     static Vec3 read(const Hot& t);
     static void write(const Hot& t, Vec3 v);
-    static std::uint32_t& slot(GameObject& target, Kind kind);
+    static std::uint32_t& slot(GameObject& target, Kind kind);  // not for values
 
     std::vector<Hot> hot_, pendingHot_;
     std::vector<Cold> cold_, pendingCold_;
