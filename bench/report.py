@@ -3,7 +3,8 @@
 
 Usage: bench/report.py RESULTS_DIR REPETITIONS. The folder holds the benchmarks' JSON output
 (tween.json, prefs.json, frame.json, loading.json), the start-up comparison (startup.txt) and the
-walkthrough's peak memory in kB (walkthrough_kb.txt, or walkthrough_error.txt)."""
+walkthrough's peak memory in kB (walkthrough_kb.txt, or walkthrough_error.txt). The notes in
+bench/PROFILES.md, on where the time went, follow the table."""
 import datetime
 import json
 import os
@@ -148,6 +149,10 @@ def main():
     print("|---|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
+    # Written by hand from the profiles behind the figures; kept apart so a new run keeps them.
+    profiles = pathlib.Path(__file__).with_name("PROFILES.md")
+    if profiles.exists():
+        print("\n" + profiles.read_text().rstrip())
     print("\n## Every puzzle\n")
     print("Medians per puzzle, in µs: one frame's update and drawing as the puzzle rests on screen, and")
     print("the steps of loading it.\n")
