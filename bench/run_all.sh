@@ -24,7 +24,9 @@ run() {
   local name=$1
   shift
   echo "=== ${name}_bench" >&2
+  # Interleaved repetitions: the machine's noise falls on ours and the baseline alike.
   "$build/bench/${name}_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >&2
 }
 run tween
