@@ -90,9 +90,11 @@ public:
 
     // Transform
     Transform transform;
-    // Ids of the newest scale, move and rotate tween on this object; owned by the tween service.
+    // Ids of the newest scale, move and rotate tween on this object, and whether it ever had a
+    // tween (its death must then reach the tween service); owned by the tween service.
     struct TweenSlots {
         std::uint32_t scale = 0, move = 0, rotate = 0;
+        bool tweened = false;
     } tweenSlots;
     RectTransform* rect() { return rect_.get(); }
     const RectTransform* rect() const { return rect_.get(); }

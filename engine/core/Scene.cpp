@@ -76,6 +76,7 @@ void Scene::destroyTree(GameObject& o) {
         c->markDead();
     }
     o.markDead();
+    if (o.tweenSlots.tweened) tweens_.forget(o);
 }
 
 void Scene::destroy(GameObject& object) {

@@ -48,9 +48,12 @@ Tween Tweens::make(Kind kind, GameObject& target, Vec3 to, float seconds) {
     auto& colds = updating_ ? pendingCold_ : cold_;
     const std::uint32_t id = nextId_++;
     if (kind != Kind::Value) slot(target, kind) = id;
-    hots.push_back({&target, target.lifeToken().get(), now_, seconds, seconds > 0 ? 1 / seconds : 0, id,
-                    Ease::OutExpo, kind, false, false, false, false, {}, to});
-    colds.push_back({target.lifeToken(), {}, {}});
+    target.tweenSlots.tweened = true;
+    // An object already dead gets a tween that is over before it starts.
+    const bool dead = !target.alive();
+    hots.push_back({&target, now_, seconds, seconds > 0 ? 1 / seconds : 0, id, Ease::OutExpo, kind, false, false,
+                    dead, false, {}, to});
+    colds.push_back({{}, {}});
     return Tween(*this, updating_, hots.size() - 1);
 }
 
@@ -69,8 +72,41 @@ Tween Tweens::value(GameObject& owner, float from, float to, float seconds) {
 }
 
 // A value tween has no slot; the others yield to a newer tween of their kind on the object.
-bool Tweens::current(const Hot& t) {
-    return t.life->alive && (t.kind == Kind::Value || slot(*t.target, t.kind) == t.id);
+bool Tweens::current(const Hot& t) { return t.kind == Kind::Value || slot(*t.target, t.kind) == t.id; }
+
+void Tweens::forget(const GameObject& object) {
+    // Mid-pass, the rest of this pass would still reach the object.
+    if (updating_) {
+        drop(hot_, object, nextId_);
+        drop(pendingHot_, object, nextId_);
+        return;
+    }
+    gone_.push_back({&object, nextId_});
+}
+
+void Tweens::drop(std::vector<Hot>& hots, const GameObject& object, std::uint32_t firstAfter) {
+    for (Hot& t : hots)
+        if (t.target == &object && t.id < firstAfter) t.finished = true;
+}
+
+void Tweens::dropGone() {
+    // By address, the newest death last: everything made on that address before it is gone.
+    std::sort(gone_.begin(), gone_.end(), [](const Gone& a, const Gone& b) {
+        return std::less<>()(a.object, b.object) || (a.object == b.object && a.firstAfter < b.firstAfter);
+    });
+    for (Hot& t : hot_) {
+        auto after = std::upper_bound(gone_.begin(), gone_.end(), t.target,
+                                      [](const GameObject* o, const Gone& g) { return std::less<>()(o, g.object); });
+        if (after != gone_.begin() && std::prev(after)->object == t.target && t.id < std::prev(after)->firstAfter)
+            t.finished = true;
+    }
+    gone_.clear();
+}
+
+bool Tweens::isGone(const Hot& t) const {
+    return t.finished || std::any_of(gone_.begin(), gone_.end(), [&t](const Gone& g) {
+               return g.object == t.target && t.id < g.firstAfter;
+           });
 }
 
 Vec3 Tweens::read(const Hot& t) {
@@ -98,15 +134,15 @@ void Tweens::write(const Hot& t, Vec3 v) {
 }
 
 bool Tweens::isScaling(const GameObject& target) const {
-    for (const auto& t : hot_)
-        if (!t.finished && t.target == &target && t.kind == Kind::Scale && current(t)) return true;
-    for (const auto& t : pendingHot_)
-        if (t.target == &target && t.kind == Kind::Scale && current(t)) return true;
+    for (const auto* list : {&hot_, &pendingHot_})
+        for (const auto& t : *list)
+            if (t.target == &target && t.kind == Kind::Scale && !isGone(t) && current(t)) return true;
     return false;
 }
 
 void Tweens::update(double now) {
     now_ = now;
+    if (!gone_.empty()) dropGone();
     // Tweens made by callbacks during this pass wait in the pending lists and start next frame.
     updating_ = true;
     bool anyFinished = false;
@@ -115,14 +151,12 @@ void Tweens::update(double now) {
     Cold* const colds = cold_.data();
     const std::size_t count = hot_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Each tween reads its object's life token and tween slots and writes its transform
-        // (the slots sit beside it), scattered over the heap: ask for them ahead of time.
-        const Hot& ahead = hots[std::min(i + kLookAhead, count - 1)];
-        __builtin_prefetch(ahead.life);
-        __builtin_prefetch(&ahead.target->tweenSlots, 1);
-        // Tweens that finished last frame are gone by now, so there is no finished flag to test.
+        // Each tween reads its object's tween slots and writes its transform (the slots sit
+        // beside it), scattered over the heap: ask for them ahead of time.
+        __builtin_prefetch(&hots[std::min(i + kLookAhead, count - 1)].target->tweenSlots, 1);
+        // Finished here means dropped with its object since the last pass, or during this one.
         Hot& t = hots[i];
-        if (!current(t)) {
+        if (t.finished || !current(t)) {
             t.finished = anyFinished = true;
             continue;
         }

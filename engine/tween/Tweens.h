@@ -52,6 +52,9 @@ public:
     // Whether the object has a live scale tween: for tests and tools.
     bool isScaling(const GameObject& target) const;
 
+    // Told by the scene as an object dies: its tweens are dropped and never touch it again.
+    void forget(const GameObject& object);
+
 private:
     friend class Tween;
     enum class Kind : std::uint8_t { Scale, Move, MoveAnchored, Rotate, Value };
@@ -60,7 +63,6 @@ private:
     // tweens the pass is bound by memory, so every byte here costs time.
     struct Hot {
         GameObject* target;
-        const LifeToken* life;
         double startAt;   // creation time plus delay
         float duration;
         float perSecond;  // 1 / duration: progress per second of a tween that has one
@@ -72,7 +74,6 @@ private:
     };
     static_assert(sizeof(Hot) <= 64);
     struct Cold {
-        LifePtr life;  // keeps the token readable after the object is freed
         std::function<void(float)> onUpdate;
         std::function<void()> onComplete;
     };
@@ -80,6 +81,17 @@ private:
     Tween make(Kind kind, GameObject& target, Vec3 to, float seconds);
     Hot& hot(const Tween& t) { return (t.pending_ ? pendingHot_ : hot_)[t.index_]; }
     Cold& cold(const Tween& t) { return (t.pending_ ? pendingCold_ : cold_)[t.index_]; }
+    // An object that died, and the first tween id made after its death: a later object at the
+    // same address owns the tweens from there on.
+    struct Gone {
+        const GameObject* object;
+        std::uint32_t firstAfter;
+    };
+    // Drops the tweens of the objects that died since the last pass, by address alone: their
+    // memory may be gone already.
+    void dropGone();
+    bool isGone(const Hot& t) const;
+    static void drop(std::vector<Hot>& hots, const GameObject& object, std::uint32_t firstAfter);
     static bool current(const Hot& t);
     static Vec3 read(const Hot& t);
     static void write(const Hot& t, Vec3 v);
@@ -87,6 +99,7 @@ private:
 
     std::vector<Hot> hot_, pendingHot_;
     std::vector<Cold> cold_, pendingCold_;
+    std::vector<Gone> gone_;
     std::uint32_t nextId_ = 1;
     double now_ = 0;
     bool updating_ = false;

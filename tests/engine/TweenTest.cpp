@@ -98,3 +98,35 @@ TEST_F(TweenFixture, CompletionMayStartAnotherTweenOnTheSameObject) {
     run(0.5);
     EXPECT_EQ(obj.worldPosition(), (Vec3{0, 0, 0}));
 }
+
+// A dead object's tweens stop without another call and never read it again, however it dies:
+// between frames (its memory goes at the end of the next one), from a callback in the middle of
+// a pass that still has its tweens to come, or tweened after its death. The sanitizer build
+// reports any read of a freed object.
+TEST_F(TweenFixture, ADestroyedObjectIsNeverTouchedAgain) {
+    GameObject& between = scene.createObject("Between");
+    GameObject& midPass = scene.createObject("MidPass");
+    int betweenCalls = 0;
+    bool midPassDead = false;
+    scene.tweens().scale(between, {2, 2, 2}, 1).onUpdate([&](float) { ++betweenCalls; });
+    scene.tweens().value(between, 0, 1, 1).onComplete([&] { ++betweenCalls; });
+    scene.tweens().value(obj, 0, 1, 0.05f).onComplete([&] {
+        scene.destroy(midPass);
+        midPassDead = true;
+    });
+    scene.tweens().move(midPass, {5, 0, 0}, 1).onUpdate([&](float) { EXPECT_FALSE(midPassDead); });
+    run(0.02);
+    const int callsBefore = betweenCalls;
+    scene.destroy(between);
+    run(0.2);
+    EXPECT_TRUE(midPassDead);
+    EXPECT_EQ(betweenCalls, callsBefore);
+
+    GameObject& late = scene.createObject("Late");
+    scene.destroy(late);
+    int lateCalls = 0;
+    scene.tweens().scale(late, {3, 3, 3}, 0.1f).onUpdate([&](float) { ++lateCalls; }).onComplete([&] { ++lateCalls; });
+    run(0.2);
+    EXPECT_EQ(lateCalls, 0);
+    EXPECT_EQ(scene.tweens().running(), 0u);
+}
