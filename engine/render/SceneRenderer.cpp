@@ -145,7 +145,7 @@ void SceneRenderer::drawObject(GameObject& o, const Affine& parentWorld, float a
     if (!o.activeSelf() || !o.alive()) return;
     const Affine world = parentWorld * o.localMatrix();
     const Parts p = partsOf(o);
-    if (p.button && !p.button->interactable) alpha *= kDisabledAlpha;
+    if (p.button && !p.button->interactable && p.button->fadeWhenDisabled) alpha *= kDisabledAlpha;
     const GameObject::Box b = o.localBox();
     const Rect box{b.x, b.y, b.w, b.h};
 

@@ -33,6 +33,7 @@ void registerUiTypes(Registry& registry) {
         .field("lineWidth", &Image::lineWidth);
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)
+        .field("fadeWhenDisabled", &Button::fadeWhenDisabled)
         .field("raycast", &Button::raycast)
         .field("onClick", &Button::onClick);
     registry.add<InputField>("InputField")

@@ -90,6 +90,9 @@ public:
 class Button : public Component {
 public:
     bool interactable = true;
+    // Drawn at reduced opacity while not interactable, so a switched-off control reads as one.
+    // A control that stays on show in full once used (a found object) turns this off.
+    bool fadeWhenDisabled = true;
     bool raycast = true;
     Bindings onClick;
     // Click listeners added in code run after the bound ones.

@@ -76,6 +76,8 @@ TEST_F(SceneRenderTest, DrawsButtonsEmojiTurnedImagesAndClippedContentByPixels) 
                      "components": [{"type": "Text", "text": "OK", "fontSize": 80, "color": "#FFFFFF"}]}]},
       {"name": "Off", "pos": [200, 500], "size": [240, 120],
        "components": [{"type": "Image", "color": "#2060E0"}, {"type": "Button", "interactable": false}]},
+      {"name": "Found", "pos": [520, 500], "size": [160, 100],
+       "components": [{"type": "Image", "color": "#2060E0"}, {"type": "Button", "interactable": false, "fadeWhenDisabled": false}]},
       {"name": "Smile", "pos": [520, 300], "size": [160, 160], "components": [{"type": "Image", "shape": "emoji", "emoji": "😀"}]},
       {"name": "Bar", "pos": [360, 800], "rot": 90, "size": [300, 40], "components": [{"type": "Image", "color": "#E03020"}]},
       {"name": "Hidden", "pos": [360, 1180], "size": [200, 100], "active": false, "components": [{"type": "Image", "color": "#000000"}]},
@@ -90,6 +92,7 @@ TEST_F(SceneRenderTest, DrawsButtonsEmojiTurnedImagesAndClippedContentByPixels) 
     EXPECT_GT(label.count, 200) << "the white label on the blue face";
     EXPECT_NEAR(label.centroid.x, 200, 12);
     expectColor(at(shot, {200, 500}), over(kBlue, SceneRenderer::kDisabledAlpha, test::kPaper), "a button that cannot be pressed");
+    expectColor(at(shot, {520, 500}), kBlue, "a used control kept on show in full");
 
     const test::Ink smile = inkIn(shot, {420, 200, 200, 200});
     EXPECT_GT(smile.count, 2000) << "the emoji fills much of its box";
