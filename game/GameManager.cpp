@@ -154,6 +154,7 @@ void GameManager::placeCurrentPuzzle() {
         return;
     }
     loadedPuzzle = made;
+    loadedNumber_ = puzzle;
     made->setAsFirstSibling();
     made->transform.localScale = {0, 1, 1};
     made->setActive(true);
@@ -180,11 +181,15 @@ void GameManager::setPuzzleButtonsUsable(bool usable) {
 
 void GameManager::OnCompletion() {
     solveClosing_ = false;
-    const int puzzle = PuzzleNumber();
+    // The puzzle solved is the one on screen. A gallery pick makes another current a second
+    // before this one leaves, and a solve in that second is still this one's.
+    const int puzzle = loadedPuzzle ? loadedNumber_ : PuzzleNumber();
     sendEvent("CompletePuzzle", puzzle);
     play(&SoundManager::CallBackForCompletion);
     saveInt(*this, prefs::unlockedKey(puzzle + 1), 1);
     saveInt(*this, prefs::completedKey(puzzle), 1);
+    // On its way out it gets no panel: Next would move on from the puzzle coming in.
+    if (puzzle != PuzzleNumber()) return;
     OnCompletionPanelAppear();
     if (puzzle % kRateUsEvery == 0)
         scene().schedule(*this, kRateUsDelay, guarded([](GameManager& self) { self.RateUs(); }));

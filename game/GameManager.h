@@ -82,7 +82,8 @@ public:
     // Called by a puzzle's controller once its puzzle is solved.
     void OnCompletion();
     // Called by a puzzle's controller once its answer is in and its closing reveal runs towards
-    // OnCompletion: until then Hint, Skip and Reload do nothing, as leaving would lose the solve.
+    // OnCompletion: until then Hint, Skip, Reload and the gallery do nothing, as leaving would
+    // lose the solve.
     void OnSolved() { solveClosing_ = true; }
     // Buttons: the completion panel's Next and Replay, and the reload button.
     void OnNext();
@@ -183,6 +184,7 @@ private:
     // already going would move on twice, to a puzzle that is not unlocked.
     bool completionPanelOpen_ = false;
     bool solveClosing_ = false;  // between OnSolved and OnCompletion, or the next load
+    int loadedNumber_ = 0;  // the number of loadedPuzzle
 };
 
 }  // namespace mindlark

@@ -56,6 +56,8 @@ bool parseDecimal(const std::string& text, int& out) {
 }  // namespace
 
 void GameManager::OnGallery() {
+    // A puzzle picked there would replace the solved one before its completion counts.
+    if (solveClosing_) return;
     click();
     OnGalleryPanelAppear();
 }

@@ -31,6 +31,8 @@ TEST_F(RatePrompt, ComesOneSecondAfterEveryThirdPuzzleUntilTheAnswerIsYes) {
                                 Completion{9, false, false}, Completion{10, false, false}}) {
         const std::string what = "puzzle " + std::to_string(c.puzzle);
         gm().setPuzzleNumber(c.puzzle);
+        gm().LoadPuzzle(true);
+        waitFor([this] { return !gm().isLoading(); });
         gm().OnCompletion();
         wait(1 - 2 * spinetest::kFrame);
         EXPECT_EQ(dialogsNamed("RateUs"), 0) << what;
@@ -43,9 +45,10 @@ TEST_F(RatePrompt, ComesOneSecondAfterEveryThirdPuzzleUntilTheAnswerIsYes) {
         EXPECT_EQ(prefs->getString("RateUsPressed", "unset"), c.yes ? "true" : "unset") << what;
     }
     EXPECT_EQ(urls.opened.size(), 1u);
-    const std::vector<std::string> expected = {"LoadingPuzzle",       "CompletePuzzle", "RateUs No Presssed",
-                                               "CompletePuzzle",      "CompletePuzzle", "RateUs Yes Presssed",
-                                               "CompletePuzzle",      "CompletePuzzle"};
+    // Of the puzzles completed here only 3 has a stand-in template: the others show the error card.
+    const std::vector<std::string> expected = {"LoadingPuzzle",  "LoadingPuzzle",  "CompletePuzzle",
+                                               "RateUs No Presssed", "CompletePuzzle", "CompletePuzzle",
+                                               "RateUs Yes Presssed", "CompletePuzzle", "CompletePuzzle"};
     EXPECT_EQ(eventNames(), expected);
 }
 
