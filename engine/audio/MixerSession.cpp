@@ -74,9 +74,20 @@ void MixerSession::close() {
 }
 
 void MixerSession::advance(std::size_t frames) {
-    unheard_.resize(frames * static_cast<std::size_t>(channelCount_));
     const OutputLock lock(output_);
-    mix(unheard_);
+    const std::size_t samples = frames * static_cast<std::size_t>(channelCount_);
+    for (Channel& c : channels_) {
+        if (!c.playing) continue;
+        const std::size_t size = c.samples->size();
+        const std::size_t to = c.at + samples;
+        // As mix() moves on, without summing samples nobody hears.
+        if (to < size) {
+            c.at = to;
+        } else {
+            c.at = c.loop ? to % size : 0;
+            c.playing = c.loop;
+        }
+    }
 }
 
 MixerSession::Channel* MixerSession::channelAt(int channel) {

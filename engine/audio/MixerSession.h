@@ -46,7 +46,7 @@ public:
     // Fills `out` (interleaved in the output's layout) with the sum of the playing channels,
     // clipped to 16 bits, and moves them on. Run by the output's thread; callable without one.
     void mix(std::span<std::int16_t> out);
-    // Mixes `frames` frames into nothing, as an output would play them.
+    // Moves the playing channels on by `frames` frames, as an output playing them would.
     void advance(std::size_t frames);
 
 private:
@@ -62,7 +62,6 @@ private:
 
     std::vector<Channel> channels_;
     std::vector<std::int32_t> sum_;
-    std::vector<std::int16_t> unheard_;  // where advance() mixes to
     bool open_ = false;
     std::uint32_t output_ = 0;  // SDL's device id; 0 while closed or silent
     int rate_ = 0;

@@ -67,3 +67,16 @@ TEST(AudioMixer, AReleasedChannelFallsSilentAndIsHandedOutAgainUnmuted) {
     mixer.play(c, samples({4}), false);
     EXPECT_EQ(mixed(mixer, 2), (std::vector<std::int16_t>{4, 0}));
 }
+
+TEST(AudioMixer, AdvancingMovesChannelsOnAsMixingWould) {
+    MixerSession mixer;
+    mixer.openSilent(44100, 1);
+    const int once = mixer.acquireChannel(), loop = mixer.acquireChannel();
+    mixer.play(once, samples({1, 2, 3, 4}), false);
+    mixer.play(loop, samples({10, 20, 30}), true);
+    mixer.advance(2);
+    EXPECT_EQ(mixed(mixer, 2), (std::vector<std::int16_t>{33, 14}));
+    mixer.advance(1);
+    EXPECT_FALSE(mixer.playing(once));
+    EXPECT_EQ(mixed(mixer, 1), (std::vector<std::int16_t>{30}));
+}
