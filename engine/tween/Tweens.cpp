@@ -77,29 +77,20 @@ bool Tweens::current(const Hot& t) { return t.kind == Kind::Value || slot(*t.tar
 void Tweens::forget(const GameObject& object) {
     // Mid-pass, the rest of this pass would still reach the object.
     if (updating_) {
-        drop(hot_, object, nextId_);
-        drop(pendingHot_, object, nextId_);
+        drop(hot_, &object, nextId_);
+        drop(pendingHot_, &object, nextId_);
         return;
     }
     gone_.push_back({&object, nextId_});
 }
 
-void Tweens::drop(std::vector<Hot>& hots, const GameObject& object, std::uint32_t firstAfter) {
+void Tweens::drop(std::vector<Hot>& hots, const GameObject* object, std::uint32_t firstAfter) {
     for (Hot& t : hots)
-        if (t.target == &object && t.id < firstAfter) t.finished = true;
+        if (t.target == object && t.id < firstAfter) t.finished = true;
 }
 
 void Tweens::dropGone() {
-    // By address, the newest death last: everything made on that address before it is gone.
-    std::sort(gone_.begin(), gone_.end(), [](const Gone& a, const Gone& b) {
-        return std::less<>()(a.object, b.object) || (a.object == b.object && a.firstAfter < b.firstAfter);
-    });
-    for (Hot& t : hot_) {
-        auto after = std::upper_bound(gone_.begin(), gone_.end(), t.target,
-                                      [](const GameObject* o, const Gone& g) { return std::less<>()(o, g.object); });
-        if (after != gone_.begin() && std::prev(after)->object == t.target && t.id < std::prev(after)->firstAfter)
-            t.finished = true;
-    }
+    for (const Gone& g : gone_) drop(hot_, g.object, g.firstAfter);
     gone_.clear();
 }
 

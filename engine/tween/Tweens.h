@@ -91,7 +91,7 @@ private:
     // memory may be gone already.
     void dropGone();
     bool isGone(const Hot& t) const;
-    static void drop(std::vector<Hot>& hots, const GameObject& object, std::uint32_t firstAfter);
+    static void drop(std::vector<Hot>& hots, const GameObject* object, std::uint32_t firstAfter);
     static bool current(const Hot& t);
     static Vec3 read(const Hot& t);
     static void write(const Hot& t, Vec3 v);
