@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the template loader and the scenario parser for FUZZ_SECONDS each (default 60) in a
 # clang build of their own with address and undefined-behaviour sanitizers, seeded with the real
-# templates and scenarios. Fails on any crash, leak, hang or sanitizer report; the input that
-# caused it is kept in $FUZZ_BUILD_DIR/fuzz/findings.
+# templates and scenarios and the inputs that once failed. Fails on any crash, leak, hang or
+# sanitizer report; the input that caused it is kept in $FUZZ_BUILD_DIR/fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${FUZZ_SECONDS:-60}
@@ -49,8 +49,9 @@ run() {  # target, seed files...
   fi
 }
 
-mapfile -t templates < <(find assets -name '*.json')
-mapfile -t scenarios < <(find tests/scenarios -name '*.scn')
+# Inputs that once broke a target stay in fuzz/regressions, so every run tries them again first.
+mapfile -t templates < <(find assets fuzz/regressions/fuzz_template -type f -name '*.json')
+mapfile -t scenarios < <(find tests/scenarios fuzz/regressions/fuzz_scenario -type f -name '*.scn')
 run fuzz_template "${templates[@]}"
 run fuzz_scenario "${scenarios[@]}"
 exit "$status"

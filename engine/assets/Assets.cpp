@@ -256,7 +256,8 @@ std::shared_ptr<const Template> Assets::parse(std::string_view text, std::string
     json doc;
     try {
         doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Also a number too large for a double, which the parser reports as out of range.
         error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }

@@ -122,6 +122,7 @@ TEST_F(TemplateFixture, EveryMistakeNamesFileObjectAndField) {
         {R"({"name": "R", "wobble": 1})", "unknown key \"wobble\""},
         {R"({"name": "R", "children": [{"size": [1, 1]}]})", "needs a \"name\""},
         {R"({"name": "R", )", "not valid JSON"},
+        {R"({"name": "R", "size": [1e999, 1]})", "not valid JSON"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(c.text);
