@@ -44,14 +44,22 @@ run() {  # target, seed files...
     echo "fuzz: $target: ${runs:-?} inputs in ${seconds} s (${rate:-?}/s), no crash, leak or hang"
   else
     echo "fuzz: $target FAILED; the input is in $findings:" >&2
-    grep -m 60 -E 'ERROR|SUMMARY|#[0-9]+ 0x|runtime error|Test unit written' "$log" >&2 || tail -n 60 "$log" >&2
+    grep -m 60 -E 'INFO: Seed:|ERROR|SUMMARY|#[0-9]+ 0x|runtime error|Test unit written' "$log" >&2 || tail -n 60 "$log" >&2
+    # A clean clone's findings folder is gone with the run: a small input is printed to keep it.
+    local input
+    for input in "$findings"/*; do
+      [[ -f $input && $(stat -c %s "$input") -le 4096 ]] || continue
+      echo "fuzz: $(basename "$input"), base64:" >&2
+      base64 -w 100 "$input" >&2
+    done
     status=1
   fi
 }
 
 # Inputs that once broke a target stay in fuzz/regressions, so every run tries them again first.
-mapfile -t templates < <(find assets fuzz/regressions/fuzz_template -type f -name '*.json')
-mapfile -t scenarios < <(find tests/scenarios fuzz/regressions/fuzz_scenario -type f -name '*.scn')
+regressions() { [[ -d fuzz/regressions/$1 ]] && echo "fuzz/regressions/$1"; true; }
+mapfile -t templates < <(find assets $(regressions fuzz_template) -type f -name '*.json')
+mapfile -t scenarios < <(find tests/scenarios $(regressions fuzz_scenario) -type f -name '*.scn')
 run fuzz_template "${templates[@]}"
 run fuzz_scenario "${scenarios[@]}"
 exit "$status"
