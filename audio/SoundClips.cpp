@@ -36,7 +36,8 @@ std::string slotName(std::size_t slot) {
 }
 
 struct Rendered {
-    std::vector<std::int16_t> pcm;
+    // Shared with every clip made from it in the same layout: the music is megabytes.
+    std::shared_ptr<const std::vector<std::int16_t>> pcm;
     int channels = 1;
     std::string error;
     bool done = false;
@@ -101,12 +102,12 @@ private:
         if (slot == kMusicSlot) {
             const ml::LoopParams params = ml::musicParams();
             r.channels = params.channels;
-            r.pcm = ml::synthesizeLoop(params, sampleRate, &stop_);
+            r.pcm = std::make_shared<const std::vector<std::int16_t>>(ml::synthesizeLoop(params, sampleRate, &stop_));
             return;
         }
         const ml::ToneParams& params = ml::soundParams(ml::kAllSounds[slot]);
         r.channels = params.channels;
-        r.pcm = ml::synthesize(params, sampleRate, &stop_);
+        r.pcm = std::make_shared<const std::vector<std::int16_t>>(ml::synthesize(params, sampleRate, &stop_));
     }
 
     mutable std::mutex mutex_;

@@ -137,6 +137,13 @@ Clip AudioDevice::makeClip(std::span<const std::int16_t> pcm, int pcmChannels) {
     return Clip(inDeviceLayout(pcm, static_cast<std::size_t>(pcmChannels), static_cast<std::size_t>(channels_)));
 }
 
+Clip AudioDevice::makeClip(const std::shared_ptr<const std::vector<std::int16_t>>& pcm, int pcmChannels) {
+    if (!pcm) return Clip();
+    if (isOpen() && pcmChannels == channels_ && pcm->size() % static_cast<std::size_t>(channels_) == 0)
+        return Clip(pcm);
+    return makeClip(std::span<const std::int16_t>(*pcm), pcmChannels);
+}
+
 template <typename Render>
 Clip AudioDevice::renderedClip(Render render, int pcmChannels) {
     if (!isOpen()) return Clip();

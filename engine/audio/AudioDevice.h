@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Clip.h"
 #include "engine/audio/Synth.h"
@@ -46,6 +47,8 @@ public:
     Clip makeClip(const LoopParams& params);
     // `pcm` is interleaved with `pcmChannels` (1 or 2) channels at sampleRate().
     Clip makeClip(std::span<const std::int16_t> pcm, int pcmChannels);
+    // The same, sharing `pcm` instead of copying it when it is in the device's layout already.
+    Clip makeClip(const std::shared_ptr<const std::vector<std::int16_t>>& pcm, int pcmChannels);
 
     // On the game's clock, plays `seconds` more of every voice; a real output keeps its own time.
     void advance(double seconds);

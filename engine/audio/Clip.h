@@ -29,6 +29,7 @@ private:
     friend class Voice;
     // No samples make the null clip.
     explicit Clip(std::vector<std::int16_t> samples);
+    explicit Clip(std::shared_ptr<const std::vector<std::int16_t>> samples);
 
     std::shared_ptr<const std::vector<std::int16_t>> samples_;
 };

@@ -126,6 +126,19 @@ TEST_F(DummyDevice, ClipsComeInTheDeviceLayout) {
               static_cast<std::size_t>(device.sampleRate()) / 2 * 2);
 }
 
+TEST_F(DummyDevice, SharedPcmInTheDeviceLayoutIsSharedAndOtherwiseConverted) {
+    const auto stereo = std::make_shared<const std::vector<std::int16_t>>(std::vector<std::int16_t>{1, 2, 3, 4});
+    const Clip shared = device.makeClip(stereo, 2);
+    EXPECT_EQ(shared.samples().data(), stereo->data());
+
+    const auto mono = std::make_shared<const std::vector<std::int16_t>>(std::vector<std::int16_t>{7, -8});
+    EXPECT_EQ(samplesOf(device.makeClip(mono, 1)), (std::vector<std::int16_t>{7, 7, -8, -8}));
+    // Half a frame left over is dropped, as for a copied clip, so the buffer is not shared.
+    const auto ragged = std::make_shared<const std::vector<std::int16_t>>(std::vector<std::int16_t>{1, 2, 3});
+    EXPECT_EQ(samplesOf(device.makeClip(ragged, 2)), (std::vector<std::int16_t>{1, 2}));
+    EXPECT_TRUE(device.makeClip(std::shared_ptr<const std::vector<std::int16_t>>(), 2).isNull());
+}
+
 TEST_F(DummyDevice, BadParametersGiveANullClipAndALogLine) {
     EXPECT_TRUE(device.makeClip(ToneParams{.volume = 3}).isNull());
     EXPECT_TRUE(log.contains("volume"));
