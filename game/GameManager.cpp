@@ -87,7 +87,6 @@ void GameManager::onDestroy() {
 // ---- Loading ----
 
 void GameManager::LoadPuzzle(bool isReloading) {
-    solveClosing_ = false;
     loading_.stop();
     loading_ = scene().startRoutine(*this, loadRoutine(isReloading));
 }
@@ -106,8 +105,14 @@ ml::Routine GameManager::loadRoutine(bool isReloading) {
         loadedPuzzle->transform.localScale = {x - kSqueezeSpeed * scene().deltaTime(), 1, 1};
         co_await ml::endOfFrame();
     }
-    if (loadedPuzzle) scene().destroy(*loadedPuzzle);
+    if (loadedPuzzle) {
+        // Answered in its last second on screen, it goes before its reveal ends: the solve
+        // counts now, without the panel, which would move on from the puzzle coming in.
+        if (solveClosing()) recordCompletion(loadedNumber_);
+        scene().destroy(*loadedPuzzle);
+    }
     loadedPuzzle.reset();
+    solvedPuzzle_.reset();
     hideStandIns();
 
     placeCurrentPuzzle();
@@ -180,19 +185,23 @@ void GameManager::setPuzzleButtonsUsable(bool usable) {
 // ---- Completion ----
 
 void GameManager::OnCompletion() {
-    solveClosing_ = false;
+    solvedPuzzle_.reset();
     // The puzzle solved is the one on screen. A gallery pick makes another current a second
     // before this one leaves, and a solve in that second is still this one's.
     const int puzzle = loadedPuzzle ? loadedNumber_ : PuzzleNumber();
-    sendEvent("CompletePuzzle", puzzle);
-    play(&SoundManager::CallBackForCompletion);
-    saveInt(*this, prefs::unlockedKey(puzzle + 1), 1);
-    saveInt(*this, prefs::completedKey(puzzle), 1);
+    recordCompletion(puzzle);
     // On its way out it gets no panel: Next would move on from the puzzle coming in.
     if (puzzle != PuzzleNumber()) return;
     OnCompletionPanelAppear();
     if (puzzle % kRateUsEvery == 0)
         scene().schedule(*this, kRateUsDelay, guarded([](GameManager& self) { self.RateUs(); }));
+}
+
+void GameManager::recordCompletion(int puzzle) {
+    sendEvent("CompletePuzzle", puzzle);
+    play(&SoundManager::CallBackForCompletion);
+    saveInt(*this, prefs::unlockedKey(puzzle + 1), 1);
+    saveInt(*this, prefs::completedKey(puzzle), 1);
 }
 
 void GameManager::RateUs() {
@@ -214,7 +223,7 @@ void GameManager::OnReplay() {
 }
 
 void GameManager::OnReload() {
-    if (solveClosing_) return;
+    if (solveClosing()) return;
     play(&SoundManager::CallBackForClick);
     LoadPuzzle(true);
 }

@@ -84,7 +84,7 @@ public:
     // Called by a puzzle's controller once its answer is in and its closing reveal runs towards
     // OnCompletion: until then Hint, Skip, Reload and the gallery do nothing, as leaving would
     // lose the solve.
-    void OnSolved() { solveClosing_ = true; }
+    void OnSolved() { solvedPuzzle_ = loadedPuzzle; }
     // Buttons: the completion panel's Next and Replay, and the reload button.
     void OnNext();
     void OnReplay();
@@ -173,7 +173,11 @@ private:
     // A hint or a skip is for the puzzle on screen: there is none past the last, during a load
     // the one shown is on its way out or not yet in (a double-click on Skip would skip the next
     // puzzle unseen), and a solved one is closing.
-    bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading() && !solveClosing_; }
+    bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading() && !solveClosing(); }
+    // Between OnSolved and OnCompletion, while the puzzle solved is the one on screen.
+    bool solveClosing() const { return solvedPuzzle_ && solvedPuzzle_ == loadedPuzzle; }
+    // The completion's flags, event and sound, for the puzzle numbered `puzzle`.
+    void recordCompletion(int puzzle);
     void setPuzzleButtonsUsable(bool usable);
     // Runs `call` on this manager if it still exists when the time comes.
     template <class F>
@@ -183,7 +187,7 @@ private:
     // Next and Replay act once per showing of the completion panel: a second press while it is
     // already going would move on twice, to a puzzle that is not unlocked.
     bool completionPanelOpen_ = false;
-    bool solveClosing_ = false;  // between OnSolved and OnCompletion, or the next load
+    ml::Ref<ml::GameObject> solvedPuzzle_;  // the puzzle that said OnSolved
     int loadedNumber_ = 0;  // the number of loadedPuzzle
 };
 

@@ -57,7 +57,7 @@ bool parseDecimal(const std::string& text, int& out) {
 
 void GameManager::OnGallery() {
     // A puzzle picked there would replace the solved one before its completion counts.
-    if (solveClosing_) return;
+    if (solveClosing()) return;
     click();
     OnGalleryPanelAppear();
 }
