@@ -1,5 +1,6 @@
 #include "app/Monkey.h"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <cstdio>
@@ -13,8 +14,10 @@
 #include "app/Targets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AdsLocal.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
+#include "game/PrefKeys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MINDLARK_MONKEY_SANITIZED 1
@@ -72,6 +75,26 @@ ml::GameObject* firstActiveNamed(ml::GameObject& root, std::string_view name) {
     for (auto& child : root.children())
         if (ml::GameObject* found = firstActiveNamed(*child, name)) return found;
     return nullptr;
+}
+
+// The gallery's list and the part of it its scroll view shows; empty while the gallery is away.
+struct GalleryView {
+    ml::GameObject* list = nullptr;
+    float top = 0, bottom = 0, middleX = 0;
+    explicit operator bool() const { return list != nullptr; }
+    // Entries outside the view are out of a finger's reach.
+    bool shows(const ml::GameObject& entry) const {
+        const float y = entry.worldCenter().y;
+        return y > top && y < bottom;
+    }
+};
+
+GalleryView galleryView(ml::GameObject& root) {
+    ml::GameObject* scroll = firstActiveNamed(root, "GalleryScroll");
+    ml::GameObject* list = firstActiveNamed(root, "GalleryList");
+    if (!scroll || !list || !scroll->rect()) return {};
+    const float top = scroll->worldCenter().y - scroll->rect()->size.y / 2;
+    return {list, top, top + scroll->rect()->size.y, scroll->worldCenter().x};
 }
 
 bool pressable(const ml::GameObject& object) {
@@ -170,7 +193,7 @@ std::string Monkey::playRandom() {
         return "plans to move on";
     }
     if ((pick -= kGallery) < 0) {
-        planGallery();
+        planGallery(chance(0.5) ? GalleryPick::Furthest : GalleryPick::Any);
         return "plans a visit to the gallery";
     }
     for (const Choice& c : kChoices)
@@ -189,6 +212,9 @@ void Monkey::planMoveOn() {
             return;
         }
     closesInARow_ = 0;
+    // Skipping forward from a replayed puzzle alone would seldom get past the furthest one.
+    if (GameManager::instance && GameManager::instance->PuzzleNumber() < furthestUnlocked() && chance(0.5))
+        return planGallery(GalleryPick::Furthest);
     if (hintStock() >= kSkipCost) return planSkip();
     // Earn a hint the way a player does: the skip fails, its panel offers a video, watch it all.
     plan_.push_back({Planned::TapNamed, "OnSkip"});
@@ -207,10 +233,10 @@ void Monkey::planSkip() {
     plan_.push_back({Planned::Wait, "", 1.2});
 }
 
-void Monkey::planGallery() {
+void Monkey::planGallery(GalleryPick pick) {
     plan_.push_back({Planned::TapNamed, "OnGallery"});
     plan_.push_back({Planned::Wait, "", 0.5});
-    plan_.push_back({Planned::TapGalleryEntry});
+    plan_.push_back({pick == GalleryPick::Furthest ? Planned::TapFurthestEntry : Planned::TapGalleryEntry});
     plan_.push_back({Planned::Wait, "", 1.5});
 }
 
@@ -228,25 +254,43 @@ std::string Monkey::playPlanned(const Planned& step) {
             driver_.step();
             return "looks for @" + step.name + " in vain";
         case Planned::TapGalleryEntry: {
-            ml::GameObject* scroll = firstActiveNamed(app_.scene().root(), "GalleryScroll");
-            ml::GameObject* list = firstActiveNamed(app_.scene().root(), "GalleryList");
             std::vector<ml::GameObject*> entries;
-            if (scroll && list && scroll->rect()) {
-                // Only entries the scroll view shows: the others are out of a finger's reach.
-                const float top = scroll->worldCenter().y - scroll->rect()->size.y / 2;
-                const float bottom = top + scroll->rect()->size.y;
-                for (auto& entry : list->children()) {
-                    const float y = entry->worldCenter().y;
-                    if (entry->activeInHierarchy() && pressable(*entry) && y > top && y < bottom)
+            if (const GalleryView view = galleryView(app_.scene().root()))
+                for (auto& entry : view.list->children())
+                    if (entry->activeInHierarchy() && pressable(*entry) && view.shows(*entry))
                         entries.push_back(entry.get());
-                }
-            }
             if (entries.empty()) return wheel();
             ml::GameObject* entry = entries[below(entries.size())];
             return tapPoint(entry->worldCenter(), "gallery entry @" + entry->path());
         }
+        case Planned::TapFurthestEntry:
+            return tapFurthestEntry(step.tries);
     }
     return wait(0.1);
+}
+
+std::string Monkey::tapFurthestEntry(int tries) {
+    constexpr int kMostSwipes = 12;
+    const GalleryView view = galleryView(app_.scene().root());
+    ml::GameObject* furthest = nullptr;
+    if (view)
+        for (auto& entry : view.list->children())
+            if (entry->activeInHierarchy() && pressable(*entry)) furthest = entry.get();
+    if (!furthest) {
+        plan_.clear();
+        return wheel();
+    }
+    if (view.shows(*furthest) || tries >= kMostSwipes)
+        return tapPoint(furthest->worldCenter(), "furthest gallery entry @" + furthest->path());
+    // Swipe the list towards it and look again once the list has come to rest.
+    const float middle = (view.top + view.bottom) / 2, reach = (view.bottom - view.top) / 3;
+    const bool below = furthest->worldCenter().y > middle;
+    const ml::Vec2 from{view.middleX, middle + (below ? reach : -reach)};
+    const ml::Vec2 to{view.middleX, middle + (below ? -reach : reach)};
+    driver_.drag(from, to, 0.25);
+    plan_.push_front({Planned::TapFurthestEntry, "", 0, tries + 1});
+    plan_.push_front({Planned::Wait, "", 0.5});
+    return "swipe " + describe(from) + " " + describe(to) + " towards @" + furthest->path();
 }
 
 // ---- Events ----
@@ -355,6 +399,12 @@ bool Monkey::videoPlaying() {
 
 int Monkey::hintStock() { return GameManager::instance ? GameManager::instance->HintKey() : 0; }
 
+int Monkey::furthestUnlocked() {
+    for (int puzzle = GameManager::kPuzzleCount; puzzle > 1; --puzzle)
+        if (app_.prefs().getInt(prefs::unlockedKey(puzzle), 0) != 0) return puzzle;
+    return 1;
+}
+
 // ---- The run ----
 
 namespace {
@@ -411,9 +461,13 @@ int runMonkey(GameApp& app, std::uint64_t seed, long long events, std::ostream& 
     }
     char digest[24];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(tally.digest));
+    const auto puzzlesMet = std::count_if(tally.puzzlesSeen.begin(), tally.puzzlesSeen.end(),
+                                          [](int puzzle) { return puzzle <= GameManager::kPuzzleCount; });
+    const bool endingMet = !tally.puzzlesSeen.empty() && *tally.puzzlesSeen.rbegin() > GameManager::kPuzzleCount;
     out << "monkey: seed " << seed << ", " << tally.events << " events, " << tally.frames << " frames ("
-        << static_cast<double>(tally.frames) / 120 << " s of game time), " << tally.puzzlesSeen.size()
-        << " different puzzles current, every check held; digest " << digest << "\n";
+        << static_cast<double>(tally.frames) / 120 << " s of game time), " << puzzlesMet << " of "
+        << GameManager::kPuzzleCount << " puzzles current" << (endingMet ? " and the ending" : "")
+        << ", every check held; digest " << digest << "\n";
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // Random play: seeded taps, drags, two-finger touches, wheel turns, typing and keys, at random
 // points and at what is on screen (buttons, puzzle parts, input fields), all through the Driver
 // as a player would play. Now and then it means to move on: it skips, earning the hints for it by
-// watching rewarded videos to their end, or picks an unlocked puzzle in the gallery. After every
+// watching rewarded videos to their end, or picks an unlocked puzzle in the gallery; back on an
+// earlier puzzle it often returns to the one furthest on, as players do. After every
 // event the game's promises (MonkeyChecks.h) are checked. The same seed on a fresh data folder
 // plays the same game again, event for event.
 #pragma once
@@ -42,16 +43,19 @@ public:
 
 private:
     struct Planned {
-        enum Kind { TapNamed, TapGalleryEntry, Wait, MoveOn } kind;
+        enum Kind { TapNamed, TapGalleryEntry, TapFurthestEntry, Wait, MoveOn } kind;
         std::string name;
         double seconds = 0;
+        int tries = 0;  // of TapFurthestEntry: swipes so far to bring it into view
     };
 
     std::string playPlanned(const Planned& step);
     std::string playRandom();
     void planMoveOn();
     void planSkip();
-    void planGallery();
+    enum class GalleryPick { Any, Furthest };
+    void planGallery(GalleryPick pick);
+    std::string tapFurthestEntry(int tries);
 
     std::string tapPoint(ml::Vec2 at, const std::string& what);
     std::string tapAnywhere();
@@ -70,6 +74,8 @@ private:
     ml::Vec2 somewhere();
     bool videoPlaying();
     int hintStock();
+    // The highest unlocked puzzle.
+    int furthestUnlocked();
 
     double unit() { return static_cast<double>(rng_() >> 11) * 0x1.0p-53; }
     std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng_() % n); }

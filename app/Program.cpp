@@ -38,8 +38,11 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
         err << "mindlark: " << error << "\n";
         return kExitBadInput;
     }
-    if (options.monkeySeed)
-        return runMonkey(*app, *options.monkeySeed, options.monkeyEvents.value_or(kDefaultMonkeyEvents), out, err);
+    if (options.monkeySeed) {
+        // The last frame shows where a failing run stopped.
+        const int code = runMonkey(*app, *options.monkeySeed, options.monkeyEvents.value_or(kDefaultMonkeyEvents), out, err);
+        return finishRun(*app, options, code, err);
+    }
     const Scenario* scenario = script ? &script->scenario : nullptr;
     if (options.headless) return runHeadless(*app, scenario, options, err);
     if (scenario) return playScenarioInWindow(*app, *scenario, options, err);
