@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "app/DesktopDevices.h"
@@ -64,9 +65,10 @@ void collect(ml::GameObject& root, std::vector<ml::GameObject*>& out) {
 }
 
 // Whatever closes an open panel or dialog, in the order a player would reach for them.
-constexpr std::array<const char*, 7> kCloseButtons = {
-    "CloseVideo", "negativeButton", "positiveButton", "OnHintShowPanelClose", "OnHintFailPanelClose",
-    "OnSkipFailPanelClose", "OnNext",
+constexpr std::array<const char*, 10> kCloseButtons = {
+    "CloseVideo",           "negativeButton",       "positiveButton",       "CloseShare",
+    "OnHintShowPanelClose", "OnHintFailPanelClose", "OnSkipFailPanelClose", "OnMenuPanelClose",
+    "OnGalleryPanelClose",  "OnNext",
 };
 
 ml::GameObject* firstActiveNamed(ml::GameObject& root, std::string_view name) {
@@ -157,11 +159,19 @@ std::string Monkey::playEvent() {
     for (const unsigned char c : what) mix(c);
     mix(static_cast<std::uint64_t>(tally_.frames));
     if (GameManager* manager = GameManager::instance) {
+        if (manager->PuzzleNumber() != std::exchange(lastPuzzle_, manager->PuzzleNumber())) movesOnInVain_ = 0;
         tally_.puzzlesSeen.insert(manager->PuzzleNumber());
         mix(static_cast<std::uint64_t>(manager->PuzzleNumber()));
         mix(static_cast<std::uint64_t>(manager->HintKey()));
     }
     return what;
+}
+
+std::string Monkey::stuck() const {
+    constexpr int kMostInVain = 100;
+    if (movesOnInVain_ < kMostInVain) return {};
+    return "moving on failed " + std::to_string(movesOnInVain_) + " times in a row on puzzle " +
+           std::to_string(lastPuzzle_) + ": Skip and the gallery no longer lead anywhere";
 }
 
 // ---- Choosing ----
@@ -189,6 +199,7 @@ std::string Monkey::playRandom() {
     for (const Choice& c : kChoices) total += c.weight;
     int pick = static_cast<int>(below(static_cast<std::size_t>(total)));
     if ((pick -= kMoveOn) < 0) {
+        ++movesOnInVain_;
         planMoveOn();
         return "plans to move on";
     }
@@ -212,8 +223,9 @@ void Monkey::planMoveOn() {
             return;
         }
     closesInARow_ = 0;
-    // Skipping forward from a replayed puzzle alone would seldom get past the furthest one.
-    if (GameManager::instance && GameManager::instance->PuzzleNumber() < furthestUnlocked() && chance(0.5))
+    // Skipping forward from a replayed puzzle alone would seldom get past the furthest one, and
+    // past the last there is nothing to skip.
+    if (GameManager::instance && GameManager::instance->PuzzleNumber() != furthestUnlocked() && chance(0.5))
         return planGallery(GalleryPick::Furthest);
     if (hintStock() >= kSkipCost) return planSkip();
     // Earn a hint the way a player does: the skip fails, its panel offers a video, watch it all.
@@ -449,6 +461,7 @@ int runMonkey(GameApp& app, std::uint64_t seed, long long events, std::ostream& 
         recent.push_back(std::to_string(n) + ": " + monkey.playEvent());
         if (recent.size() > kRecent) recent.pop_front();
         broken = checker.check();
+        if (broken.empty()) broken = monkey.stuck();
     }
     const MonkeyTally& tally = monkey.tally();
     if (!broken.empty()) {

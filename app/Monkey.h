@@ -40,6 +40,9 @@ public:
     // Plays one event; returns what it did, as a line for a report.
     std::string playEvent();
     const MonkeyTally& tally() const { return tally_; }
+    // Empty while moving on still works; else what stopped answering. Skip and the gallery
+    // always lead somewhere, so a long run of attempts on the same puzzle means they are dead.
+    std::string stuck() const;
 
 private:
     struct Planned {
@@ -87,6 +90,8 @@ private:
     std::mt19937_64 rng_;
     std::deque<Planned> plan_;
     int closesInARow_ = 0;  // panels closed while moving on: a few, then on regardless
+    int movesOnInVain_ = 0;  // plans to move on since the current puzzle last changed
+    int lastPuzzle_ = 0;
     MonkeyTally tally_;
 };
 
