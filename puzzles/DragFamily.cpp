@@ -21,7 +21,11 @@ void DragToTargetPuzzle::release(ml::GameObject& held, Properties& props, ml::Ve
         glide(held, props.TargetPosition).onComplete([self = ml::Ref<DragToTargetPuzzle>(this)] {
             if (self) self->Check();
         });
-        if (row_.marksReached) props.HasReachedTarget = true;
+        if (row_.marksReached) {
+            props.HasReachedTarget = true;
+            // Solved from this release on: the closing Check waits for the glide.
+            if (allTargetsReached()) announceSolved();
+        }
         return;
     }
     play(row_.miss);

@@ -64,10 +64,19 @@ ml::GameObject* PuzzleFrame::popIndication(const ml::Prefab& indication, ml::Gam
     return shown;
 }
 
+void PuzzleFrame::announceSolved() {
+    if (GameManager* gm = GameManager::instance) gm->OnSolved();
+}
+
+bool PuzzleFrame::allTargetsReached() const {
+    for (auto& piece : HaveTargetObjects)
+        if (!piece || !piece->HasReachedTarget) return false;
+    return true;
+}
+
 void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
     // One right answer solves the puzzle unless every piece must reach its target first.
-    if (row_.closing != Closing::AllTargetsReached)
-        if (GameManager* gm = GameManager::instance) gm->OnSolved();
+    if (row_.closing != Closing::AllTargetsReached) announceSolved();
     ml::Ref<PuzzleFrame> self(this);
     if (ml::GameObject* tick = popIndication(RightIndication, anchorFor(pressed))) {
         scene().tweens().scale(*tick, {1, 1, 1}, kPopSeconds).onComplete([self] {
@@ -145,9 +154,7 @@ void PuzzleFrame::Check() {
             DelayedCall();
             return;
         case Closing::AllTargetsReached:
-            for (auto& piece : HaveTargetObjects)
-                if (!piece || !piece->HasReachedTarget) return;
-            DelayedCall();
+            if (allTargetsReached()) DelayedCall();
             return;
         case Closing::Delayed:
             completeAfter(row_.completionDelay);

@@ -124,6 +124,10 @@ protected:
     void start() override;
     // One plain log line that names the member and its object.
     void complain(std::string_view problem) const;
+    // Tells the game manager the answer is in, so the top bar waits for the closing.
+    void announceSolved();
+    // Every piece of HaveTargetObjects has snapped to its target at least once.
+    bool allTargetsReached() const;
 
 private:
     ml::GameObject* anchorFor(ml::GameObject* pressed) const;
