@@ -90,9 +90,13 @@ void MixerSession::advance(std::size_t frames) {
     }
 }
 
-MixerSession::Channel* MixerSession::channelAt(int channel) {
+const MixerSession::Channel* MixerSession::channelAt(int channel) const {
     if (channel < 0 || static_cast<std::size_t>(channel) >= channels_.size()) return nullptr;
     return &channels_[static_cast<std::size_t>(channel)];
+}
+
+MixerSession::Channel* MixerSession::channelAt(int channel) {
+    return const_cast<Channel*>(std::as_const(*this).channelAt(channel));
 }
 
 int MixerSession::acquireChannel() {
@@ -125,8 +129,8 @@ void MixerSession::halt(int channel) {
 
 bool MixerSession::playing(int channel) const {
     const OutputLock lock(output_);
-    return channel >= 0 && static_cast<std::size_t>(channel) < channels_.size() &&
-           channels_[static_cast<std::size_t>(channel)].playing;
+    const Channel* c = channelAt(channel);
+    return c && c->playing;
 }
 
 void MixerSession::setMuted(int channel, bool muted) {

@@ -58,6 +58,7 @@ private:
         bool loop = false;
         bool muted = false;
     };
+    const Channel* channelAt(int channel) const;  // null when out of range
     Channel* channelAt(int channel);
 
     std::vector<Channel> channels_;
