@@ -179,11 +179,7 @@ void Tweens::update(double now) {
             continue;
         }
         const Vec3 v = lerp(t.from, t.to, e);
-        // Scale is the common case and the only one with no world-space maths: keep it inline.
-        if (t.kind == Kind::Scale)
-            t.target->transform.localScale = v;
-        else
-            write(t, v);
+        write(t, v);
         if (t.hasUpdate) colds[i].onUpdate(v.x);
     }
     updating_ = false;
