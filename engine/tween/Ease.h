@@ -26,11 +26,9 @@ inline float outBounce(float t) {
 inline float applyEase(Ease e, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
-    // The default curve, so it is tested first.
-    if (e == Ease::OutExpo) return 1 - std::exp2(-10 * t);
     switch (e) {
         case Ease::Linear: return t;
-        case Ease::OutExpo: break;
+        case Ease::OutExpo: return 1 - std::exp2(-10 * t);
         case Ease::OutBack: {
             constexpr float s = 1.70158f;
             const float u = t - 1;
