@@ -25,7 +25,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
-#include "game/PrefKeys.h"
+#include "base/PrefKeys.h"
 #include "engine/ui/UiInput.h"
 #include "game/Registration.h"
 

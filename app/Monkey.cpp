@@ -18,7 +18,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
-#include "game/PrefKeys.h"
+#include "base/PrefKeys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MINDLARK_MONKEY_SANITIZED 1

@@ -5,7 +5,7 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
-#include "game/PrefKeys.h"
+#include "base/PrefKeys.h"
 
 namespace mindlark {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 
 namespace mindlark {
 

@@ -5,9 +5,9 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/AdsHooks.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/AdsHooks.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "input/Properties.h"
 
 namespace mindlark {

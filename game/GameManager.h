@@ -13,9 +13,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
-#include "game/Sprites.h"
+#include "base/Sprites.h"
 #include "puzzles/Catalogue.h"
-#include "services/RewardType.h"
+#include "base/RewardType.h"
 
 namespace ml {
 class ParticleEffect;

@@ -9,8 +9,8 @@
 #include "game/GalleryGrid.h"
 #include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 
 namespace mindlark {
 

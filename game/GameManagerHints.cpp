@@ -8,8 +8,8 @@
 #include "audio/SoundManager.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "services/AdsManager.h"
 
 namespace mindlark {

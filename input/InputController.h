@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Widgets.h"
-#include "services/Event.h"
+#include "base/Event.h"
 
 namespace ml {
 struct Touch;

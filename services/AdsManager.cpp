@@ -6,8 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Services.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "services/DialogBox.h"
 
 namespace mindlark {

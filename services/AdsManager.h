@@ -14,10 +14,10 @@
 #include "engine/platform/Ads.h"
 #include "engine/platform/AdsLocal.h"
 #include "engine/ui/Widgets.h"
-#include "game/AdsHooks.h"
-#include "services/Event.h"
+#include "base/AdsHooks.h"
+#include "base/Event.h"
 #include "services/MainThreadQueue.h"
-#include "services/RewardType.h"
+#include "base/RewardType.h"
 
 namespace ml {
 class Texture;

@@ -4,8 +4,8 @@
 #include "engine/platform/Services.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Texture.h"
-#include "game/PrefKeys.h"
-#include "game/SavedValues.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "services/AdsManager.h"
 #include "services/StorePage.h"
 

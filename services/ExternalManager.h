@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/Sprites.h"
+#include "base/Sprites.h"
 
 namespace mindlark {
 

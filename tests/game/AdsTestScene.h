@@ -19,7 +19,7 @@
 #include "engine/platform/Services.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
-#include "game/AdsHooks.h"
+#include "base/AdsHooks.h"
 #include "game/Registration.h"
 #include "services/AdsManager.h"
 #include "services/DialogBox.h"

@@ -8,7 +8,7 @@
 #include "engine/assets/EngineTypes.h"
 #include "engine/platform/Log.h"
 #include "game/Registration.h"
-#include "game/Sprites.h"
+#include "base/Sprites.h"
 
 namespace {
 

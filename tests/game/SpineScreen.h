@@ -24,7 +24,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
-#include "game/AdsHooks.h"
+#include "base/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
 #include "tests/engine/SceneClock.h"

@@ -1,4 +1,4 @@
-#include "game/Raster.h"
+#include "base/Raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "game/Sprites.h"
+#include "base/Sprites.h"
 
 #include <map>
 
-#include "game/SpriteArt.h"
+#include "base/SpriteArt.h"
 
 namespace mindlark {
 

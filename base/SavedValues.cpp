@@ -1,4 +1,4 @@
-#include "game/SavedValues.h"
+#include "base/SavedValues.h"
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"

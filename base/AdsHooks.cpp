@@ -1,4 +1,4 @@
-#include "game/AdsHooks.h"
+#include "base/AdsHooks.h"
 
 namespace mindlark {
 

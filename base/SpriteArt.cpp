@@ -1,6 +1,6 @@
-#include "game/SpriteArt.h"
+#include "base/SpriteArt.h"
 
-#include "game/Raster.h"
+#include "base/Raster.h"
 
 namespace mindlark::art {
 
