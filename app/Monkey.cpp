@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/DesktopDevices.h"
 #include "app/Driver.h"
 #include "app/GameApp.h"
 #include "app/MonkeyChecks.h"
 #include "app/Targets.h"
+#include "base/PrefKeys.h"
+#include "devices/AdsLocal.h"
+#include "devices/DesktopDevices.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AdsLocal.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
-#include "base/PrefKeys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MINDLARK_MONKEY_SANITIZED 1

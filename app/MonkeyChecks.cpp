@@ -1,11 +1,11 @@
 #include "app/MonkeyChecks.h"
 
 #include "app/GameApp.h"
+#include "base/PrefKeys.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
-#include "base/PrefKeys.h"
 
 namespace mindlark {
 namespace {

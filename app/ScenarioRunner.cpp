@@ -3,10 +3,10 @@
 #include <optional>
 #include <ostream>
 
-#include "app/DesktopDevices.h"
 #include "app/Driver.h"
 #include "app/GameApp.h"
 #include "app/Targets.h"
+#include "devices/DesktopDevices.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/storage/Preferences.h"

@@ -1,11 +1,11 @@
 #include "audio/SoundManager.h"
 
 #include "audio/SoundClips.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 
 namespace mindlark {
 

@@ -1,13 +1,13 @@
 #include "game/GameManager.h"
 
 #include "audio/SoundManager.h"
+#include "base/AdsHooks.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/render/ParticleEffect.h"
-#include "base/AdsHooks.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 #include "input/Properties.h"
 
 namespace mindlark {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/RewardType.h"
+#include "base/Sprites.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
-#include "base/Sprites.h"
 #include "puzzles/Catalogue.h"
-#include "base/RewardType.h"
 
 namespace ml {
 class ParticleEffect;

@@ -3,14 +3,14 @@
 #include <charconv>
 
 #include "audio/SoundManager.h"
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "game/GalleryGrid.h"
 #include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 
 namespace mindlark {
 

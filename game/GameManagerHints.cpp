@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
-#include "engine/core/Scene.h"
-#include "game/GameManager.h"
 #include "base/PrefKeys.h"
 #include "base/SavedValues.h"
+#include "engine/core/Scene.h"
+#include "game/GameManager.h"
 #include "services/AdsManager.h"
 
 namespace mindlark {

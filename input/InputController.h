@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Widgets.h"
-#include "base/Event.h"
 
 namespace ml {
 struct Touch;

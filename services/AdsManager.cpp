@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Services.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 #include "services/DialogBox.h"
 
 namespace mindlark {

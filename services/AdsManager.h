@@ -9,15 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "base/AdsHooks.h"
+#include "base/Event.h"
+#include "base/RewardType.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/platform/Ads.h"
-#include "engine/platform/AdsLocal.h"
 #include "engine/ui/Widgets.h"
-#include "base/AdsHooks.h"
-#include "base/Event.h"
 #include "services/MainThreadQueue.h"
-#include "base/RewardType.h"
 
 namespace ml {
 class Texture;
@@ -37,8 +36,8 @@ public:
     std::string adRewardedVideoId;
     // Swaps in the unit ids the ad network publishes for testing; the app id stays.
     bool testMode = false;
-    std::string testBannerId = ml::LocalAdSettings{}.testBannerUnit;
-    std::string testRewardedVideoId = ml::LocalAdSettings{}.testRewardedUnit;
+    std::string testBannerId = ml::kTestBannerUnit;
+    std::string testRewardedVideoId = ml::kTestRewardedUnit;
 
     // Raised on the main thread for every rewarded video watched to its end, with the reward
     // given to the ShowRewardedVideo that played it.

@@ -1,11 +1,11 @@
 #include "services/DialogBox.h"
 
+#include "base/PrefKeys.h"
+#include "base/SavedValues.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Texture.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 #include "services/AdsManager.h"
 #include "services/StorePage.h"
 

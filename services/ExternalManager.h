@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "base/Sprites.h"
+#include "engine/core/Component.h"
 
 namespace mindlark {
 

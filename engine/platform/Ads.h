@@ -22,6 +22,10 @@ struct AdSize {
 
 enum class AdPosition { Top, Bottom };
 
+// The unit ids the network publishes for testing; what they serve wears a test badge.
+inline constexpr const char* kTestBannerUnit = "house-test/banner";
+inline constexpr const char* kTestRewardedUnit = "house-test/rewarded";
+
 class BannerView {
 public:
     virtual ~BannerView() = default;

@@ -10,7 +10,7 @@
 
 #include "app/Driver.h"
 #include "app/GameApp.h"
-#include "engine/platform/Analytics.h"
+#include "devices/FileAnalytics.h"
 #include "engine/platform/Log.h"
 #include "game/GameManager.h"
 #include "tests/game/AppTestFixture.h"

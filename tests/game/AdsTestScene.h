@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/AdsHooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -19,7 +20,6 @@
 #include "engine/platform/Services.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
-#include "base/AdsHooks.h"
 #include "game/Registration.h"
 #include "services/AdsManager.h"
 #include "services/DialogBox.h"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "base/Sprites.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/platform/Log.h"
 #include "game/Registration.h"
-#include "base/Sprites.h"
 
 namespace {
 

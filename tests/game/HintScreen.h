@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/AdsLocal.h"
+#include "devices/AdsLocal.h"
 #include "engine/platform/Analytics.h"
 #include "services/AdsManager.h"
 #include "services/DialogBox.h"

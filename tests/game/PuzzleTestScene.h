@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "base/AdsHooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -24,7 +25,6 @@
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/Widgets.h"
-#include "base/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
 #include "tests/engine/SceneClock.h"

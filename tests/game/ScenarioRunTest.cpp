@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestFixture.h"
-#include "app/DesktopDevices.h"
 #include "app/Targets.h"
+#include "devices/DesktopDevices.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Services.h"

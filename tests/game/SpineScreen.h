@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "base/AdsHooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -24,7 +25,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
-#include "base/AdsHooks.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
 #include "tests/engine/SceneClock.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/ShareSheetPanel.h"
+#include "devices/ShareSheetPanel.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Analytics.h"
+#include "devices/FileAnalytics.h"
 
 #include <cerrno>
 #include <cmath>

@@ -32,9 +32,8 @@ struct LocalAdSettings {
     float smartBannerHeight = 100;
     std::string bannerTemplate = "Ads/Banner";
     std::string videoTemplate = "Ads/RewardedVideo";
-    // The unit ids the network publishes for testing; what they serve wears a test badge.
-    std::string testBannerUnit = "house-test/banner";
-    std::string testRewardedUnit = "house-test/rewarded";
+    std::string testBannerUnit = kTestBannerUnit;
+    std::string testRewardedUnit = kTestRewardedUnit;
 };
 
 class LocalAdService : public AdService {

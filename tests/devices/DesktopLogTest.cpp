@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
-#include "engine/platform/Log.h"
+#include "devices/DesktopLog.h"
+#include "tests/engine/ScratchFolder.h"
 
 using namespace ml;
 

@@ -1,4 +1,4 @@
-#include "engine/platform/AdsLocal.h"
+#include "devices/AdsLocal.h"
 
 #include <algorithm>
 #include <climits>

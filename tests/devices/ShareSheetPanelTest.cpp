@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "UiTestStage.h"
+#include "devices/ShareSheetPanel.h"
 #include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/ShareSheetPanel.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/engine/UiTestStage.h"
 
 namespace ml {
 namespace {

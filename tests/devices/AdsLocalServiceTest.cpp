@@ -8,11 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "devices/AdsLocal.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AdsLocal.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/SceneClock.h"

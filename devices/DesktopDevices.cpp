@@ -1,4 +1,4 @@
-#include "app/DesktopDevices.h"
+#include "devices/DesktopDevices.h"
 
 #include <SDL2/SDL.h>
 
