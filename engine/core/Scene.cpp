@@ -65,15 +65,28 @@ void Scene::collect(GameObject& o, std::vector<Ref<Component>>& out) {
 void Scene::destroyTree(GameObject& o) {
     if (o.destroying_) return;
     o.destroying_ = true;
-    for (auto& ch : o.children_) destroyTree(*ch);
-    for (auto& c : o.components_) {
-        if (!c->alive()) continue;
-        if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->onDisable();
+    // The callbacks below may destroy, add or move any object, this one's children included: walk
+    // copies, and go round again until a pass finds nothing new.
+    std::vector<Ref<GameObject>> children;
+    std::size_t componentsDone = 0;
+    for (bool again = true; again;) {
+        children.clear();
+        for (auto& ch : o.children_)
+            if (!ch->destroying_) children.emplace_back(ch.get());
+        again = !children.empty() || componentsDone < o.components_.size();
+        for (auto& ch : children)
+            if (ch && ch->parent_ == &o) destroyTree(*ch);
+        // Components are only ever added, so an index reaches the ones a callback adds.
+        for (; componentsDone < o.components_.size(); ++componentsDone) {
+            Component& c = *o.components_[componentsDone];
+            if (!c.alive()) continue;
+            if (c.enableCalled_) {
+                c.enableCalled_ = false;
+                c.onDisable();
+            }
+            if (c.awoken_) c.onDestroy();
+            c.markDead();
         }
-        if (c->awoken_) c->onDestroy();
-        c->markDead();
     }
     o.markDead();
     if (o.tweenSlots.tweened) tweens_.forget(o);

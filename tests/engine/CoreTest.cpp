@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,4 +186,76 @@ TEST_F(SceneFixture, SiblingOrderAndPathLookup) {
     ASSERT_NE(scene.find("P/B/X"), nullptr);
     EXPECT_EQ(scene.find("P/B/X")->path(), "P/B/X");
     EXPECT_EQ(scene.find("P/Z"), nullptr);
+}
+
+namespace {
+
+// Runs `act` from one of its callbacks, then records its own end like Recorder.
+struct Saboteur : Recorder {
+    std::function<void(GameObject&)> act;
+    bool inDisable;
+    Saboteur(std::vector<std::string>* l, std::string t, std::function<void(GameObject&)> a, bool disable)
+        : Recorder(l, std::move(t)), act(std::move(a)), inDisable(disable) {}
+    void onDisable() override {
+        Recorder::onDisable();
+        if (inDisable) act(gameObject());
+    }
+    void onDestroy() override {
+        Recorder::onDestroy();
+        if (!inDisable) act(gameObject());
+    }
+};
+
+struct TamperCase {
+    const char* what;
+    bool inDisable;
+    std::function<void(Scene&, GameObject& self)> act;
+};
+
+}  // namespace
+
+// A callback run by a destruction may reshape the tree being destroyed; every component still
+// hears its end exactly once and nothing is read after it is gone.
+TEST(SceneDestruction, CallbacksThatReshapeTheDyingTreeAreSafe) {
+    const std::vector<TamperCase> cases = {
+        {"destroys a later sibling", false, [](Scene& s, GameObject&) { s.destroy(*s.find("P/B")); }},
+        {"destroys a later sibling on disable", true, [](Scene& s, GameObject&) { s.destroy(*s.find("P/B")); }},
+        {"destroys every sibling", false,
+         [](Scene& s, GameObject& self) {
+             for (const char* n : {"P/B", "P/C"}) s.destroy(*s.find(n));
+             s.destroy(self);
+         }},
+        {"adds a sibling", false,
+         [](Scene& s, GameObject& self) {
+             (void)s;
+             self.parent()->createChild("Late").addComponent<Recorder>(self.getComponent<Saboteur>()->log, "late");
+         }},
+        {"adds a component to its own object", false,
+         [](Scene&, GameObject& self) { self.addComponent<Recorder>(self.getComponent<Saboteur>()->log, "late"); }},
+        {"moves a later sibling away", false,
+         [](Scene& s, GameObject&) { s.find("P/C")->setParent(s.find("Elsewhere"), false); }},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        std::vector<std::string> log;
+        Services services;
+        {
+            Scene scene{services};
+            scene.createObject("Elsewhere");
+            auto& p = scene.createObject("P");
+            auto& a = p.createChild("A");
+            a.addComponent<Saboteur>(&log, "a", [&scene, &tc](GameObject& self) { tc.act(scene, self); }, tc.inDisable);
+            p.createChild("B").addComponent<Recorder>(&log, "b");
+            p.createChild("C").addComponent<Recorder>(&log, "c");
+            scene.step(kFixedStep);
+            log.clear();
+            scene.destroy(p);
+            scene.step(kFixedStep);
+        }
+        for (const char* tag : {"a", "b", "c"})
+            EXPECT_EQ(std::count(log.begin(), log.end(), std::string(tag) + ":destroy"), 1) << tag;
+        const auto lateEnds = std::count(log.begin(), log.end(), "late:destroy");
+        const auto lateStarts = std::count(log.begin(), log.end(), "late:awake");
+        EXPECT_EQ(lateEnds, lateStarts);
+    }
 }
