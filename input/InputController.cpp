@@ -19,18 +19,6 @@ void InputController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-ml::Vec3 InputController::worldPoint(ml::Vec2 screen) {
-    if (ml::Camera* camera = ml::mainCamera(scene())) return camera->screenToWorld({screen.x, screen.y, 0});
-    return {screen.x, screen.y, 0};  // without a camera, pixels are taken as world units
-}
-
-ml::GameObject* InputController::objectUnder(ml::Vec2 screen) {
-    ml::Ray ray{{screen.x, screen.y, 0}, {0, 0, 1}};
-    if (ml::Camera* camera = ml::mainCamera(scene())) ray = camera->screenPointToRay(screen);
-    const auto hit = ml::raycast2D(scene(), ray.origin.xy(), ray.direction.xy());
-    return hit ? hit->object() : nullptr;
-}
-
 void InputController::update() {
     const ml::Input* input = scene().services().input;
     const int count = input ? input->touchCount() : 0;
@@ -48,7 +36,7 @@ void InputController::noTouch() {
 
 void InputController::oneTouch(const ml::Touch& touch) {
     auto flattened = [this](ml::Vec2 screen) {
-        ml::Vec3 p = worldPoint(screen);
+        ml::Vec3 p = ml::screenToWorld(scene(), screen);
         p.z = 0;
         return p;
     };
@@ -56,7 +44,7 @@ void InputController::oneTouch(const ml::Touch& touch) {
         case ml::TouchPhase::Began:
             currentStatus = CurrentStatus::DraggingStart;
             FingerMeanPosition = flattened(touch.position);
-            underLyingObject = objectUnder(scene().services().input->pointerPosition());
+            underLyingObject = ml::objectUnder(scene(), scene().services().input->pointerPosition());
             break;
         case ml::TouchPhase::Stationary:
         case ml::TouchPhase::Moved:
@@ -73,8 +61,8 @@ void InputController::oneTouch(const ml::Touch& touch) {
 }
 
 void InputController::twoTouches(const ml::Touch& touch0, const ml::Touch& touch1) {
-    const ml::Vec3 p0 = worldPoint(touch0.position);
-    const ml::Vec3 p1 = worldPoint(touch1.position);
+    const ml::Vec3 p0 = ml::screenToWorld(scene(), touch0.position);
+    const ml::Vec3 p1 = ml::screenToWorld(scene(), touch1.position);
     auto either = [&](ml::TouchPhase phase) { return touch0.phase == phase || touch1.phase == phase; };
 
     if (touch1.phase == ml::TouchPhase::Began) {
@@ -82,8 +70,8 @@ void InputController::twoTouches(const ml::Touch& touch0, const ml::Touch& touch
         ZoomingFactor = 0;
         PanningFactor = {};
         const ml::Vec2 middle = (touch0.position + touch1.position) * 0.5f;
-        FingerMeanPosition = worldPoint(middle);
-        underLyingObject = objectUnder(middle);
+        FingerMeanPosition = ml::screenToWorld(scene(), middle);
+        underLyingObject = ml::objectUnder(scene(), middle);
     } else if (either(ml::TouchPhase::Moved)) {
         const ml::Vec3 last0 = LastFinger0Position, last1 = LastFinger1Position;
         // Single-precision ratios on purpose: a zero difference makes the ratio infinite (its sign

@@ -52,8 +52,6 @@ private:
     void noTouch();
     void oneTouch(const ml::Touch& touch);
     void twoTouches(const ml::Touch& touch0, const ml::Touch& touch1);
-    ml::Vec3 worldPoint(ml::Vec2 screen);
-    ml::GameObject* objectUnder(ml::Vec2 screen);
 
     ml::Vec3 LastFinger0Position{};
     ml::Vec3 LastFinger1Position{};

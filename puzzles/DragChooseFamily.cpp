@@ -104,7 +104,7 @@ void DragChoosePuzzle::release(ml::GameObject& held, Properties& props, ml::Vec2
     if (row_.answering != Answering::DropInArea) return;
     ml::GameObject* area = SurfaceArea.get();
     if (!area) complain("has no SurfaceArea to drop objects into");
-    if (area && objectUnder(pixel) == area) {
+    if (area && ml::objectUnder(scene(), pixel) == area) {
         play(&SoundManager::CallBackForSmallWork);
         AllSelectedObjects.emplace_back(&held);
         glide(held, props.TargetPosition).onComplete([self = ml::Ref<DragChoosePuzzle>(this), area = ml::Ref<ml::GameObject>(area)] {

@@ -67,7 +67,7 @@ void DragFrame::release(ml::GameObject&, Properties&, ml::Vec2) {}
 
 void DragFrame::pickUp(ml::Vec2 pixel) {
     if (drag_.grabOffset) offset = {};
-    ml::GameObject* hit = objectUnder(pixel);
+    ml::GameObject* hit = ml::objectUnder(scene(), pixel);
     if (!hit || !hit->getComponent<Properties>()) {
         SnappedElement.reset();
         return;
@@ -83,18 +83,10 @@ void DragFrame::pickUp(ml::Vec2 pixel) {
         if (auto* collider = hit->getComponent<ml::BoxCollider2D>()) collider->setEnabled(false);
 }
 
-ml::GameObject* DragFrame::objectUnder(ml::Vec2 pixel) {
-    const ml::Camera* camera = ml::mainCamera(scene());
-    const ml::Ray ray = camera ? camera->screenPointToRay(pixel) : ml::Ray{{pixel.x, pixel.y, 0}, {0, 0, 1}};
-    const auto hit = ml::raycast2D(scene(), ray.origin.xy(), ray.direction.xy());
-    return hit ? hit->object() : nullptr;
-}
-
 ml::Vec3 DragFrame::canvasPointUnder(ml::Vec2 pixel) {
     const ml::Canvas* plane = canvas.get();
     const ml::Camera* camera = plane && plane->camera ? plane->camera->getComponent<ml::Camera>() : nullptr;
-    if (!camera) camera = ml::mainCamera(scene());
-    const ml::Vec3 seen = camera ? camera->screenToWorld({pixel.x, pixel.y, 0}) : ml::Vec3{pixel.x, pixel.y, 0};
+    const ml::Vec3 seen = ml::screenToWorld(scene(), pixel, camera);
     if (!plane) {
         if (!toldNoCanvas_) complain("has no canvas to drag in; held objects move in the plane z = 0");
         toldNoCanvas_ = true;

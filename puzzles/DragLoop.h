@@ -58,7 +58,6 @@ protected:
     void judgePressedOption(const std::optional<ml::Color>& rightTextColour);
 
     // The object whose collider lies under a target pixel, seen through the main camera.
-    ml::GameObject* objectUnder(ml::Vec2 pixel);
     // The 0.2 s glide of a released object, in world space.
     ml::Tween glide(ml::GameObject& object, ml::Vec3 to);
 

@@ -119,4 +119,16 @@ Camera* findMain(GameObject& o) {
 
 Camera* mainCamera(Scene& scene) { return findMain(scene.root()); }
 
+Vec3 screenToWorld(Scene& scene, Vec2 screen, const Camera* camera) {
+    if (!camera) camera = mainCamera(scene);
+    return camera ? camera->screenToWorld({screen.x, screen.y, 0}) : Vec3{screen.x, screen.y, 0};
+}
+
+GameObject* objectUnder(Scene& scene, Vec2 screen) {
+    const Camera* camera = mainCamera(scene);
+    const Ray ray = camera ? camera->screenPointToRay(screen) : Ray{{screen.x, screen.y, 0}, {0, 0, 1}};
+    const auto hit = raycast2D(scene, ray.origin.xy(), ray.direction.xy());
+    return hit ? hit->object() : nullptr;
+}
+
 }  // namespace ml

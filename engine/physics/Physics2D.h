@@ -46,4 +46,11 @@ class Scene;
 std::optional<RaycastHit> raycast2D(Scene& scene, Vec2 origin, Vec2 direction);
 Camera* mainCamera(Scene& scene);
 
+// Picking, for everything that turns a touch into the scene: screen points are pixels of the
+// render target, and without a camera they are taken as world units.
+// The world point `camera` (the main camera when null) sees under a screen point.
+Vec3 screenToWorld(Scene& scene, Vec2 screen, const Camera* camera = nullptr);
+// The object under a screen point: a ray from the main camera through it, cast along its x and y.
+GameObject* objectUnder(Scene& scene, Vec2 screen);
+
 }  // namespace ml

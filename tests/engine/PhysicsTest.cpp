@@ -134,6 +134,24 @@ TEST(PhysicsCameraTest, ScreenAndWorldRoundTripThroughTheLetterbox) {
     EXPECT_EQ(w.pick(ray.origin.xy(), ray.direction.xy()), "Target");
 }
 
+TEST(PhysicsPickingTest, ScreenPointsGoThroughTheMainCameraWhenThereIsOne) {
+    World w;
+    w.collider("Target", {100, 100}, {40, 40});
+    // Without a camera a pixel is a world unit.
+    EXPECT_EQ(objectUnder(w.scene, {100, 100})->name, "Target");
+    EXPECT_EQ(screenToWorld(w.scene, {7, 9}), (Vec3{7, 9, 0}));
+
+    Camera& camera = w.scene.createObject("Camera").addComponent<Camera>();
+    camera.viewToPixels = Affine{2, 0, 0, 2, 50, 0};  // twice the size, 50 px of bar on the left
+    EXPECT_EQ(objectUnder(w.scene, {100, 100}), nullptr) << "the pixel now shows world (25, 50)";
+    EXPECT_EQ(objectUnder(w.scene, {250, 200})->name, "Target");
+    EXPECT_EQ(screenToWorld(w.scene, {250, 200}), (Vec3{100, 100, 0}));
+
+    Camera& other = w.scene.createObject("Other").addComponent<Camera>();
+    other.isMain = false;
+    EXPECT_EQ(screenToWorld(w.scene, {250, 200}, &other), (Vec3{250, 200, 0})) << "a camera given is used";
+}
+
 TEST(PhysicsCameraTest, MainCameraIsTheFirstActiveOneMarkedMain) {
     World w;
     EXPECT_EQ(mainCamera(w.scene), nullptr);
