@@ -95,6 +95,8 @@ std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string
     const PixelExtent size = options.size.value_or(fittedWindowSize());
     window.width = size.width;
     window.height = size.height;
+    // Frames are drawn only when something changed; those that are, go out whole.
+    window.vsync = true;
     auto target = ml::RenderTarget::window(window, error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return target;
@@ -217,6 +219,11 @@ void GameApp::render() {
 }
 
 void GameApp::present() { parts_->target->present(); }
+
+double GameApp::nextChange() {
+    const double scene = parts_->scene->nextChange();
+    return parts_->drawing ? std::min(scene, parts_->drawing->nextChange()) : scene;
+}
 
 ml::RgbaImage GameApp::captureFrame() {
     render();

@@ -49,6 +49,9 @@ public:
     // Draws the scene into the target (not presented: a window shows it on present()).
     void render();
     void present();
+    // When what shows changes next without input, in scene time: now while anything moves,
+    // infinity when nothing is pending (the picture drawn last counts: a caret blinks).
+    double nextChange();
     // Draws the current frame and reads it back (empty when the target cannot be read).
     ml::RgbaImage captureFrame();
     // Draws the current frame and saves it as PNG.

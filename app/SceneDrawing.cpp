@@ -20,6 +20,8 @@ SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log)
 
 SceneDrawing::~SceneDrawing() = default;
 
+double SceneDrawing::nextChange() const { return renderer_->nextChange(); }
+
 void SceneDrawing::draw(ml::Scene& scene) {
     painter_->clear(kBackground);
     renderer_->draw(scene);

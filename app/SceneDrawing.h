@@ -24,6 +24,8 @@ public:
 
     // One frame, drawn but not presented.
     void draw(ml::Scene& scene);
+    // When the last frame drawn changes with time alone, in scene time (infinity: never).
+    double nextChange() const;
 
 private:
     std::unique_ptr<ml::Fonts> fonts_;

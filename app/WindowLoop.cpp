@@ -2,28 +2,38 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
+#include <limits>
 #include <ostream>
 
 #include "app/Driver.h"
 #include "app/GameApp.h"
 #include "app/ScenarioRunner.h"
 #include "app/WindowEvents.h"
-#include "engine/platform/Services.h"
+#include "app/WindowFrame.h"
 #include "engine/time/Clock.h"
 
 namespace mindlark {
 namespace {
 
-constexpr double kLongestFrame = 0.1;
+constexpr double kForever = std::numeric_limits<double>::infinity();
 
-double secondsNow() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+// Sleeps in SDL's event queue until the next frame is due, handing over every event that
+// arrives meanwhile. False once the window is to close.
+bool waitForFrame(WindowFrame& frame) {
+    for (;;) {
+        SDL_Event e;
+        const double wait = frame.nextDue() - WindowFrame::clockNow();
+        const bool got = wait == kForever ? SDL_WaitEvent(&e) == 1
+                         : wait >= 0.001      ? SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000)) == 1
+                                              : SDL_PollEvent(&e) == 1;
+        if (!got) return true;
+        if (!frame.handle(e)) return false;
+    }
 }
 
 // Sleeps away what is left of a frame that should last `frameSeconds`.
 void sleepRest(double frameStart, double frameSeconds) {
-    const double left = frameSeconds - (secondsNow() - frameStart);
+    const double left = frameSeconds - (WindowFrame::clockNow() - frameStart);
     if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
 }
 
@@ -31,20 +41,12 @@ void sleepRest(double frameStart, double frameSeconds) {
 
 int runWindow(GameApp& app, const Options& options, std::ostream& err) {
     SDL_StartTextInput();
-    WindowEvents events(app);
-    double last = secondsNow() - ml::kFixedStep;
-    long long frames = 0;
-    bool open = true;
-    while (open && !(options.frames && frames >= *options.frames)) {
-        const double frameStart = secondsNow();
-        for (SDL_Event e; open && SDL_PollEvent(&e);) open = events.handle(e);
-        if (!open) break;
-        app.step(std::min(frameStart - last, kLongestFrame));
-        last = frameStart;
-        ++frames;
-        app.render();
-        app.present();
-        if (const int rate = app.services().frameRate.target(); rate > 0) sleepRest(frameStart, 1.0 / rate);
+    WindowFrame frame(app);
+    // A run of a set number of frames shows each one, so it lasts as long as they do.
+    frame.setEveryFrame(options.frames.has_value());
+    while (!(options.frames && frame.framesRun() >= *options.frames)) {
+        if (!waitForFrame(frame)) break;
+        frame.run(WindowFrame::clockNow());
     }
     SDL_StopTextInput();
     return finishRun(app, options, kExitDone, err);
@@ -55,7 +57,7 @@ int playScenarioInWindow(GameApp& app, const Scenario& scenario, const Options& 
     bool shown = true;
     driver.setAfterFrame([&] {
         if (!shown) return;
-        const double frameStart = secondsNow();
+        const double frameStart = WindowFrame::clockNow();
         for (SDL_Event e; shown && SDL_PollEvent(&e);) shown = !isQuit(e);
         if (!shown) return;
         app.render();

@@ -1,6 +1,5 @@
-// The desktop window's loop: SDL events to ml::Input (the left mouse button as one finger,
-// touch fingers, text, keys, wheel), real-time frames clamped to 0.1 s and paced to the frame
-// rate the game asks for, F11 for fullscreen. Closing the window ends it.
+// The desktop window's loop around WindowFrame: it sleeps in SDL's event queue until the next
+// frame is due (for ever while nothing moves) and runs it. Closing the window ends it.
 #pragma once
 
 #include <iosfwd>

@@ -20,6 +20,8 @@ using ml::SoundId;
 
 namespace {
 
+constexpr double kMusicPoll = 0.05;  // seconds between looks at whether the music is rendered
+
 bool isOn(std::string_view value) { return value == prefs::kOn; }
 
 // "ON" becomes "OFF" and "OFF" becomes "ON"; anything else is left as it is.
@@ -97,7 +99,10 @@ void SoundManager::onDestroy() {
 }
 
 void SoundManager::update() {
-    if (musicPending_ && musicReady(*scene().services().audio)) startMusic();
+    if (!musicPending_) return;
+    if (musicReady(*scene().services().audio)) startMusic();
+    // The bank renders on its own thread: look again soon, even in a window that rests.
+    else scene().requestFrameAt(scene().time() + kMusicPoll);
 }
 
 void SoundManager::makeSources() {

@@ -32,6 +32,7 @@ public:
     void update() override {
         const double elapsed = scene().time() - startedAt;
         show(elapsed);
+        scene().requestFrame();
         if (elapsed + kTimeSlack >= duration && onWatched) std::exchange(onWatched, nullptr)();
     }
 

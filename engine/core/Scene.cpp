@@ -114,7 +114,14 @@ RoutineHandle Scene::startRoutine(const Living& owner, Routine routine) {
     return routines_.start(owner.lifeToken(), std::move(routine), time());
 }
 
+double Scene::nextChange() const {
+    const double now = clock_.time();
+    if (tweens_.running() > 0) return now;
+    return std::min({requested_, routines_.nextWake(now), scheduler_.nextDue()});
+}
+
 void Scene::step(double seconds) {
+    requested_ = kNever;
     clock_.advance(seconds);
     const double now = clock_.time();
     tweens_.setNow(now);

@@ -12,7 +12,9 @@
 // Rendering happens after step() returns, by whoever owns the window or surface.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ struct Services;
 
 class Scene {
 public:
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+
     explicit Scene(Services& services);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -55,6 +59,17 @@ public:
     RoutineHandle startRoutine(const Living& owner, Routine routine);
     Tweens& tweens() { return tweens_; }
     Routines& routines() { return routines_; }
+
+    // When what shows may next change by itself, in scene time: now while a tween runs or a
+    // routine waits for the end of a frame; else the earliest timed routine, scheduled call or
+    // asked-for frame; infinity when nothing is pending. Only input can bring a change sooner.
+    // A window that draws only what changed sleeps until then.
+    double nextChange() const;
+    // For a component whose picture moves every frame (particles, a playing video), or that
+    // waits on something outside the scene: asks for the next frame, or for one at a later
+    // time. The wish lasts until the next frame starts.
+    void requestFrame() { requestFrameAt(time()); }
+    void requestFrameAt(double when) { requested_ = std::min(requested_, when); }
 
     // The frame. The input hook runs first in every frame.
     void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
@@ -84,6 +99,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<Ref<Component>> frameList_;
     int deferDepth_ = 0;
+    double requested_ = kNever;
 };
 
 }  // namespace ml

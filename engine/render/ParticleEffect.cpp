@@ -30,12 +30,14 @@ void ParticleEffect::update() {
     if (!burst_) return;
     const float dt = scene().deltaTime();
     burst_->step(dt);
-    if (!repeating_) return;
-    sinceBurst_ += dt;
-    if (sinceBurst_ >= repeatEvery) {
-        sinceBurst_ -= repeatEvery;
-        burst_->play({0, 0});
+    if (repeating_) {
+        sinceBurst_ += dt;
+        if (sinceBurst_ >= repeatEvery) {
+            sinceBurst_ -= repeatEvery;
+            burst_->play({0, 0});
+        }
     }
+    if (isPlaying()) scene().requestFrame();
 }
 
 void ParticleEffect::draw(Painter& painter, Vec2 worldPosition) const {

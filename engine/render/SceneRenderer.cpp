@@ -135,6 +135,7 @@ void drawField(Painter& painter, const InputField& field, const Affine& world, R
 
 void SceneRenderer::draw(Scene& scene) {
     now_ = scene.time();
+    nextChange_ = Scene::kNever;
     if (Camera* camera = mainCamera(scene)) camera->viewToPixels = painter_->letterbox().logicalToPixels();
     GameObject& root = scene.root();
     const Affine world = root.localMatrix();
@@ -151,7 +152,10 @@ void SceneRenderer::drawObject(GameObject& o, const Affine& parentWorld, float a
 
     if (p.image) drawImage(*painter_, *p.image, world, box, alpha, p.button && p.button->pressed());
     if (p.text) drawText(*painter_, *p.text, world, box, alpha);
-    if (p.field) drawField(*painter_, *p.field, world, box, alpha, std::fmod(now_, 2 * kCaretBlink) < kCaretBlink);
+    if (p.field) {
+        drawField(*painter_, *p.field, world, box, alpha, std::fmod(now_, 2 * kCaretBlink) < kCaretBlink);
+        if (p.field->focused()) nextChange_ = std::min(nextChange_, (std::floor(now_ / kCaretBlink) + 1) * kCaretBlink);
+    }
     if (p.particles) p.particles->draw(*painter_, {world.tx, world.ty});
 
     if (o.childCount() == 0) return;

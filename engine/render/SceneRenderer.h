@@ -25,12 +25,16 @@ public:
     // Draws between the painter's clear() and present(). The main camera learns this frame's
     // mapping of logical units to pixels, so touches map back through the same letterbox.
     void draw(Scene& scene);
+    // When the last picture drawn changes with time alone (a caret blinks), in scene time;
+    // infinity when it does not.
+    double nextChange() const { return nextChange_; }
 
 private:
     void drawObject(GameObject& object, const Affine& parentWorld, float alpha);
 
     Painter* painter_;
     double now_ = 0;
+    double nextChange_ = 0;
 };
 
 }  // namespace ml

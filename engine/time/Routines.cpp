@@ -1,5 +1,8 @@
 #include "engine/time/Routines.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace ml {
 
 Routines::~Routines() {
@@ -26,6 +29,15 @@ bool Routines::step(Entry& e, double now) {
     e.endOfFrame = w.kind == RoutineWait::Kind::EndOfFrame;
     e.wakeAt = now + w.seconds;
     return true;
+}
+
+double Routines::nextWake(double now) const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Entry& e : waiting_) {
+        if (!e.owner || !e.owner->alive || *e.stop) continue;
+        earliest = std::min(earliest, e.endOfFrame ? now : e.wakeAt);
+    }
+    return earliest;
 }
 
 RoutineHandle Routines::start(const LifePtr& owner, Routine routine, double now) {

@@ -18,6 +18,9 @@ public:
     void resumeTimed(double now);
     void resumeEndOfFrame(double now);
     std::size_t running() const { return waiting_.size(); }
+    // When the first live routine resumes: `now` for one that waits for the end of a frame,
+    // infinity when none waits.
+    double nextWake(double now) const;
 
 private:
     struct Entry {

@@ -1,11 +1,19 @@
 #include "engine/time/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ml {
 
 void Scheduler::schedule(const LifePtr& owner, double due, std::function<void()> call) {
     calls_.push_back({due, nextSeq_++, owner, std::move(call)});
+}
+
+double Scheduler::nextDue() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const Call& c : calls_)
+        if (c.owner && c.owner->alive) earliest = std::min(earliest, c.due);
+    return earliest;
 }
 
 void Scheduler::runDue(double now) {

@@ -15,6 +15,8 @@ public:
     // Runs every call that is due at `now`, earliest first, in the order they were scheduled.
     void runDue(double now);
     std::size_t pending() const { return calls_.size(); }
+    // The earliest time a call of a living owner is due; infinity when there is none.
+    double nextDue() const;
 
 private:
     struct Call {
