@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "base/AdsHooks.h"
 #include "base/PrefKeys.h"
 #include "base/SavedValues.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
-#include "services/AdsManager.h"
 
 namespace mindlark {
 
@@ -76,13 +76,13 @@ void GameManager::OnSkip() {
 // ---- Earning ----
 
 void GameManager::WatchVideo() {
-    AdsManager* ads = AdsManager::Instance;
+    AdsHooks* ads = AdsHooks::current;
     if (!ads || !ads->HasRewardedVideo()) {
         NotAvailable();
         return;
     }
-    if (!ads->onRewardedVideoResult.subscribed(rewardSubscription))
-        rewardSubscription = ads->onRewardedVideoResult.subscribe(
+    if (!ads->rewardedVideoResult().subscribed(rewardSubscription))
+        rewardSubscription = ads->rewardedVideoResult().subscribe(
             [self = ml::Ref<GameManager>(this)](RewardType type, float amount) {
                 if (self) self->Instance_onRewardedVideoResult(type, amount);
             });
@@ -90,8 +90,8 @@ void GameManager::WatchVideo() {
 }
 
 void GameManager::Instance_onRewardedVideoResult(RewardType rewardType, float RewardAmount) {
-    AdsManager* ads = AdsManager::Instance;
-    if (ads) ads->onRewardedVideoResult.unsubscribe(rewardSubscription);
+    AdsHooks* ads = AdsHooks::current;
+    if (ads) ads->rewardedVideoResult().unsubscribe(rewardSubscription);
     rewardSubscription = 0;
     if (rewardType != RewardType::hint) return;
     if (instance) instance->setHintKey(instance->HintKey() + wholeHints(RewardAmount));

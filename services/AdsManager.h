@@ -51,8 +51,9 @@ public:
     float _rewardAmount = 0;
 
     // ---- Rewarded video ----
-    void ShowRewardedVideo(RewardType rewardType, float rewardAmount);
-    bool HasRewardedVideo() const;
+    void ShowRewardedVideo(RewardType rewardType, float rewardAmount) override;
+    bool HasRewardedVideo() const override;
+    Event<RewardType, float>& rewardedVideoResult() override { return onRewardedVideoResult; }
 
     // ---- Analytics ----
     void SetEvent(const std::string& customEvent);
@@ -65,7 +66,11 @@ public:
     void FindCanvas();
     void ShowDialogBox(const std::string& _dialogName, const std::string& _heading, const std::string& _description,
                        const std::string& _positiveButtonName, const std::string& _negativeButtonName,
-                       std::shared_ptr<ml::Texture> _displayImage = nullptr);
+                       std::shared_ptr<ml::Texture> _displayImage);
+    void ShowDialogBox(const std::string& _dialogName, const std::string& _heading, const std::string& _description,
+                       const std::string& _positiveButtonName, const std::string& _negativeButtonName) override {
+        ShowDialogBox(_dialogName, _heading, _description, _positiveButtonName, _negativeButtonName, nullptr);
+    }
     // The rate prompt, unless the player has accepted it before.
     void ShowRateUsDialog() override;
 

@@ -27,6 +27,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/GameManager.h"
 #include "game/Registration.h"
+#include "services/AdsManager.h"
 #include "tests/engine/SceneClock.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/game/StandInAssets.h"
@@ -53,12 +54,31 @@ public:
         if (onEvent) onEvent(eventName);
     }
     void ShowRateUsDialog() override { calls.push_back({"RateUs", 0, clock ? clock() : 0}); }
+    // Videos and dialogs are the real ad manager's, when the screen has one.
+    void ShowDialogBox(const std::string& name, const std::string& heading, const std::string& description,
+                       const std::string& positive, const std::string& negative) override {
+        if (auto* real = mindlark::AdsManager::Instance) real->ShowDialogBox(name, heading, description, positive, negative);
+    }
+    bool HasRewardedVideo() const override {
+        auto* real = mindlark::AdsManager::Instance;
+        return real && real->HasRewardedVideo();
+    }
+    void ShowRewardedVideo(mindlark::RewardType type, float amount) override {
+        if (auto* real = mindlark::AdsManager::Instance) real->ShowRewardedVideo(type, amount);
+    }
+    mindlark::Event<mindlark::RewardType, float>& rewardedVideoResult() override {
+        auto* real = mindlark::AdsManager::Instance;
+        return real ? real->rewardedVideoResult() : noVideos_;
+    }
     std::vector<AdsCall> named(const std::string& name) const {
         std::vector<AdsCall> out;
         for (auto& c : calls)
             if (c.name == name) out.push_back(c);
         return out;
     }
+
+private:
+    mindlark::Event<mindlark::RewardType, float> noVideos_;
 };
 
 class SpineScreen : public ::testing::Test {
