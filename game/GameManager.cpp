@@ -53,6 +53,11 @@ void GameManager::setCompletionText(std::string text) {
     UpdateCompletion();
 }
 
+void GameManager::setPuzzleTexts(std::string hint, std::string completion) {
+    setHintText(std::move(hint));
+    setCompletionText(std::move(completion));
+}
+
 int GameManager::PuzzleNumber() const { return savedInt(*this, prefs::kPuzzleNumber, prefs::kPuzzleNumberDefault); }
 
 void GameManager::setPuzzleNumber(int value) { saveInt(*this, prefs::kPuzzleNumber, value); }
@@ -70,6 +75,7 @@ void GameManager::start() {
     saveInt(*this, prefs::unlockedKey(1), 1);
     KeyDisplayUpdate();
     instance = this;
+    PuzzleHost::current = this;
     LoadPuzzle(false);
     for (ml::GameObject* slider : {GalleryPanel.get(), MenuPanel.get()})
         if (slider && slider->rect()) slider->setAnchoredPosition({-slider->rect()->size.x, 0});
@@ -82,6 +88,7 @@ void GameManager::start() {
 
 void GameManager::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (PuzzleHost::current == this) PuzzleHost::current = nullptr;
 }
 
 // ---- Loading ----

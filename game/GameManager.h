@@ -16,6 +16,7 @@
 #include "engine/time/Routine.h"
 #include "engine/ui/Widgets.h"
 #include "puzzles/Catalogue.h"
+#include "puzzles/PuzzleHost.h"
 
 namespace ml {
 class ParticleEffect;
@@ -24,7 +25,7 @@ class Tween;
 
 namespace mindlark {
 
-class GameManager : public ml::Component {
+class GameManager : public ml::Component, public PuzzleHost {
 public:
     static GameManager* instance;
 
@@ -85,6 +86,14 @@ public:
     // OnCompletion: until then Hint, Skip, Reload and the gallery do nothing, as leaving would
     // lose the solve.
     void OnSolved() { solvedPuzzle_ = loadedPuzzle; }
+
+    // ---- As the host of the puzzles ----
+    void setPuzzleTexts(std::string hint, std::string completion) override;
+    SharedReferences sharedReferences() const override {
+        return {Panel, PS, RightIndication, WrongIndication, canvas};
+    }
+    void puzzleSolved() override { OnSolved(); }
+    void puzzleCompleted() override { OnCompletion(); }
     // Buttons: the completion panel's Next and Replay, and the reload button.
     void OnNext();
     void OnReplay();

@@ -6,8 +6,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
-#include "game/GameManager.h"
 #include "puzzles/Catalogue.h"
+#include "puzzles/PuzzleHost.h"
 
 namespace mindlark {
 
@@ -25,23 +25,22 @@ void PuzzleFrame::complain(std::string_view problem) const {
 }
 
 void PuzzleFrame::start() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) {
+    PuzzleHost* host = PuzzleHost::current;
+    if (!host) {
         complain("there is no GameManager to take the texts and the shared references from");
         return;
     }
-    if (const PuzzleEntry* entry = catalogueEntry(row_.number)) {
-        gm->setHintText(std::string(entry->hint));
-        gm->setCompletionText(std::string(entry->completion));
-    } else {
+    if (const PuzzleEntry* entry = catalogueEntry(row_.number))
+        host->setPuzzleTexts(std::string(entry->hint), std::string(entry->completion));
+    else
         complain("has no entry in the puzzle catalogue");
-    }
-    Panel = gm->Panel;
-    PS = gm->PS;
-    if (row_.start == StartForm::WithCanvasAndIndications || row_.start == StartForm::CanvasOnly) canvas = gm->canvas;
+    const SharedReferences shared = host->sharedReferences();
+    Panel = shared.panel;
+    PS = shared.particles;
+    if (row_.start == StartForm::WithCanvasAndIndications || row_.start == StartForm::CanvasOnly) canvas = shared.canvas;
     if (row_.start == StartForm::WithIndications || row_.start == StartForm::WithCanvasAndIndications) {
-        RightIndication = gm->RightIndication;
-        WrongIndication = gm->WrongIndication;
+        RightIndication = shared.rightIndication;
+        WrongIndication = shared.wrongIndication;
     }
 }
 
@@ -65,7 +64,7 @@ ml::GameObject* PuzzleFrame::popIndication(const ml::Prefab& indication, ml::Gam
 }
 
 void PuzzleFrame::announceSolved() {
-    if (GameManager* gm = GameManager::instance) gm->OnSolved();
+    if (PuzzleHost* host = PuzzleHost::current) host->puzzleSolved();
 }
 
 bool PuzzleFrame::allTargetsReached() const {
@@ -110,8 +109,8 @@ void PuzzleFrame::completeAfter(double seconds) {
 }
 
 void PuzzleFrame::DelayedCall() {
-    if (GameManager* gm = GameManager::instance)
-        gm->OnCompletion();
+    if (PuzzleHost* host = PuzzleHost::current)
+        host->puzzleCompleted();
     else
         complain("is solved but there is no GameManager to tell");
 }

@@ -24,13 +24,13 @@
 #include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
-#include "game/GameManager.h"
 #include "input/Properties.h"
 #include "input/Registration.h"
 #include "puzzles/ChoiceFamily.h"
 #include "puzzles/DragChooseFamily.h"
 #include "puzzles/DragFamily.h"
 #include "tests/game/FixtureFiles.h"
+#include "tests/game/RecordingHost.h"
 
 namespace puzzletest {
 
@@ -66,12 +66,11 @@ struct Screen {
     GameObject* holder = nullptr;
     GameObject* panel = nullptr;
     mindlark::SoundManager* sound = nullptr;
-    mindlark::GameManager* game = nullptr;
+    mindlark::test::RecordingHost host;
     GameObject* puzzle = nullptr;
 
     explicit Screen(bool withAudio = false) {
         mindlark::SoundManager::instance = nullptr;
-        mindlark::GameManager::instance = nullptr;
         mindlark::Properties::OT_Offset = 0;
         ml::registerEngineTypes(registry);
         mindlark::registerInputTypes(registry);
@@ -101,20 +100,15 @@ struct Screen {
         sound = &managers.addComponent<mindlark::SoundManager>();
         panel = &managers.createChild("Panel");
         panel->setActive(false);
-        game = &managers.addComponent<mindlark::GameManager>();
-        // It must not load puzzles of its own: it never starts, and is reached through instance.
-        game->setEnabled(false);
-        game->canvas = canvas;
-        game->Panel = panel;
-        game->RightIndication = prefab("puzzles/Tick");
-        game->WrongIndication = prefab("puzzles/Cross");
-        mindlark::GameManager::instance = game;
+        host.shared.canvas = canvas;
+        host.shared.panel = panel;
+        host.shared.rightIndication = prefab("puzzles/Tick");
+        host.shared.wrongIndication = prefab("puzzles/Cross");
         frames(1);
     }
     ~Screen() {
         scene.reset();
         mindlark::SoundManager::instance = nullptr;
-        mindlark::GameManager::instance = nullptr;
     }
 
     ml::Prefab prefab(const std::string& path) { return mindlark::test::loadPrefab(*assets, path); }
@@ -192,8 +186,7 @@ struct Screen {
         return static_cast<int>(std::count(haptics.events.begin(), haptics.events.end(), ml::hapticName(p)));
     }
     int failures() const { return felt(ml::HapticPattern::Failure); }
-    // The game manager's completion is the only success it feels here.
-    int completions() const { return felt(ml::HapticPattern::Success); }
+    int completions() const { return host.completed; }
     // Plays of one sound; needs a screen made with audio.
     int played(ml::SoundId id) {
         ml::Voice* voice = sound->source(id);

@@ -57,8 +57,8 @@ TEST(PuzzleCatalogue, EveryControllerIsRegisteredAndStartsWithItsOwnTexts) {
         s.step();
 
         const PuzzleEntry& entry = *catalogueEntry(n);
-        EXPECT_EQ(s.gm->HintText(), entry.hint) << name;
-        EXPECT_EQ(s.gm->CompletionText(), entry.completion) << name;
+        EXPECT_EQ(s.host.hint, entry.hint) << name;
+        EXPECT_EQ(s.host.completion, entry.completion) << name;
         auto* frame = dynamic_cast<PuzzleFrame*>(&c);
         ASSERT_NE(frame, nullptr) << name;
         EXPECT_EQ(frame->row().number, n) << name;

@@ -67,9 +67,9 @@ TEST_F(FrameFixture, StartUpHandsOverTheTextsAndCopiesWhatItsFormNames) {
         ml::GameObject& made = makeProbe(scene, row, "");
         auto* probe = made.getComponent<ProbePuzzle>();
         ASSERT_NE(probe, nullptr);
-        EXPECT_EQ(scene.gm->HintText(), "its a simple nonogram puzzle");
-        EXPECT_EQ(scene.gm->CompletionText(), "so, you know how to play nonogram!");
-        EXPECT_TRUE(probe->Panel == scene.gm->Panel.get());
+        EXPECT_EQ(scene.host.hint, "its a simple nonogram puzzle");
+        EXPECT_EQ(scene.host.completion, "so, you know how to play nonogram!");
+        EXPECT_TRUE(probe->Panel == scene.host.shared.panel);
         EXPECT_EQ(static_cast<bool>(probe->canvas), c.canvas);
         EXPECT_EQ(static_cast<bool>(probe->RightIndication), c.indications);
         EXPECT_EQ(static_cast<bool>(probe->WrongIndication), c.indications);
@@ -240,8 +240,8 @@ TEST_F(FrameFixture, AllTargetsReachedCompletesOnlyWhenEveryPieceHasArrived) {
 }
 
 TEST_F(FrameFixture, WithoutIndicationTemplatesARightAnswerStillClosesOnTime) {
-    s.gm->RightIndication = {};
-    s.gm->WrongIndication = {};
+    s.host.shared.rightIndication = {};
+    s.host.shared.wrongIndication = {};
     make(rowWith(Closing::Immediate), "");  // no IndicationAppearingPlace either
     s.tap(at("WrongButton"));
     const double answer = s.tap(at("RightButton"));

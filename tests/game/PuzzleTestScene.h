@@ -1,5 +1,5 @@
-// A small game screen for puzzle tests: camera, canvas, GameManager with the tick and cross
-// templates, SoundManager, and a holder that puzzle fixtures from tests/fixtures/puzzles are made
+// A small game screen for puzzle tests: camera, canvas, a recording host that lends the tick and
+// cross templates, SoundManager, and a holder that puzzle fixtures from tests/fixtures/puzzles are made
 // under. Sounds are seen through the haptics they go with; a scene made with audio (slower: every
 // sound is synthesised) also counts the plays of each sound. Everything is driven by touches and typing through
 // ml::Input, one 1/120 s frame at a time.
@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
-#include "base/AdsHooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
@@ -25,25 +24,14 @@
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/Widgets.h"
-#include "game/GameManager.h"
 #include "game/Registration.h"
 #include "tests/engine/SceneClock.h"
 #include "tests/game/FixtureFiles.h"
+#include "tests/game/RecordingHost.h"
 
 namespace puzzlescene {
 
 using ml::test::kFrame;
-
-struct RecordingAds : mindlark::AdsHooks {
-    std::vector<std::string> events;
-    void SetEvent(const std::string& eventName, const std::string&, int) override { events.push_back(eventName); }
-    void ShowRateUsDialog() override {}
-    int count(const std::string& name) const {
-        int n = 0;
-        for (auto& e : events) n += e == name;
-        return n;
-    }
-};
 
 class PuzzleScene {
 public:
@@ -56,8 +44,7 @@ public:
     ml::Assets assets{mindlark::test::fixtureFolder().string(), registry, &log};
     ml::Services services;
     std::unique_ptr<ml::Scene> scene;
-    RecordingAds ads;
-    mindlark::GameManager* gm = nullptr;
+    mindlark::test::RecordingHost host;
     mindlark::SoundManager* sound = nullptr;
     ml::GameObject* holder = nullptr;
 
@@ -73,7 +60,6 @@ public:
         services.audio = audio.get();
         scene = std::make_unique<ml::Scene>(services);
         scene->setInputHook([this] { ml::runInputPhase(*scene); });
-        mindlark::AdsHooks::current = &ads;
 
         scene->createObject("Camera").addComponent<ml::Camera>();
         ml::GameObject& canvas = scene->createObject("Canvas");
@@ -81,21 +67,16 @@ public:
         canvas.addComponent<ml::Canvas>();
         ml::GameObject& sounds = scene->createObject("SoundManager");
         sound = &sounds.addComponent<mindlark::SoundManager>();
-        step();  // the sound manager starts before the game manager
-        ml::GameObject& manager = scene->createObject("GameManager");
-        gm = &manager.addComponent<mindlark::GameManager>();
-        gm->canvas = canvas.getComponent<ml::Canvas>();
-        gm->Panel = &scene->createObject("CompletionPanel");
-        gm->Panel->setActive(false);
-        gm->RightIndication = prefab("puzzles/Tick");
-        gm->WrongIndication = prefab("puzzles/Cross");
+        host.shared.canvas = canvas.getComponent<ml::Canvas>();
+        ml::GameObject& panel = scene->createObject("CompletionPanel");
+        panel.setActive(false);
+        host.shared.panel = &panel;
+        host.shared.rightIndication = prefab("puzzles/Tick");
+        host.shared.wrongIndication = prefab("puzzles/Cross");
         holder = &scene->createObject("PuzzleHolder", &canvas);
         step();
     }
-    ~PuzzleScene() {
-        scene.reset();
-        mindlark::AdsHooks::current = nullptr;
-    }
+    ~PuzzleScene() { scene.reset(); }
 
     ml::Prefab prefab(const std::string& path) { return mindlark::test::loadPrefab(assets, path); }
 
@@ -150,7 +131,7 @@ public:
         for (auto& e : haptics.events) n += e == "failure";
         return n;
     }
-    int completions() const { return ads.count("CompletePuzzle"); }
+    int completions() const { return host.completed; }
 
     // The indications under the controller's object, by template name.
     static std::vector<ml::GameObject*> shown(const ml::GameObject& puzzle, const std::string& name) {

@@ -1,0 +1,7 @@
+#include "puzzles/PuzzleHost.h"
+
+namespace mindlark {
+
+PuzzleHost* PuzzleHost::current = nullptr;
+
+}  // namespace mindlark
