@@ -1,5 +1,8 @@
 #include "puzzles/DragLoop.h"
 
+#include <algorithm>
+
+#include "engine/core/Contrast.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -13,9 +16,17 @@ constexpr float kGlideSeconds = 0.2f;
 }  // namespace
 
 void tintOptionText(ml::GameObject& option, ml::Color colour) {
+    // A tint too light to read on the cream ground (the pure green of a chosen option) gets an
+    // ink outline; the outline also tells chosen from unchosen to eyes that mix red and green.
+    constexpr ml::Color kCream{1, 0.973f, 0.906f, 1}, kInk{0.149f, 0.196f, 0.22f, 1};
+    constexpr float kLargeTextContrast = 3, kOutlineShareOfSize = 0.045f, kThinnestOutline = 2;
     ml::Text* text = option.getComponent<ml::Text>();
     if (!text) text = option.getComponentInChildren<ml::Text>(true);
-    if (text) text->color = colour;
+    if (!text) return;
+    text->color = colour;
+    const bool outlined = ml::contrastRatio(colour, kCream) < kLargeTextContrast;
+    text->outlineColor = outlined ? kInk : ml::Color{0, 0, 0, 0};
+    text->outlineWidth = outlined ? std::max(kThinnestOutline, text->fontSize * kOutlineShareOfSize) : 0;
 }
 
 void DragFrame::judgePressedOption(const std::optional<ml::Color>& rightTextColour) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
@@ -96,6 +97,18 @@ void drawText(Painter& painter, const Text& text, const Affine& world, Rect box,
                           .wrap = text.wrap,
                           .bold = text.bold,
                           .italic = text.italic};
+    const Color ring = shaded(text.outlineColor, alpha, false);
+    if (text.outlineWidth > 0 && ring.a > 0) {
+        // The same letters in the ring's colour, shifted round a circle, make the outline.
+        constexpr int kSteps = 16;
+        TextStyle ringStyle = style;
+        ringStyle.color = ring;
+        for (int i = 0; i < kSteps; ++i) {
+            const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSteps;
+            const Affine shifted = world * Affine{1, 0, 0, 1, text.outlineWidth * std::cos(angle), text.outlineWidth * std::sin(angle)};
+            painter.drawText(shifted, box, ringStyle, text.text);
+        }
+    }
     painter.drawText(world, box, style, text.text);
 }
 

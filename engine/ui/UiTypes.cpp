@@ -22,7 +22,9 @@ void registerUiTypes(Registry& registry) {
         .field("italic", &Text::italic)
         .field("align", &Text::align)
         .field("valign", &Text::valign)
-        .field("wrap", &Text::wrap);
+        .field("wrap", &Text::wrap)
+        .field("outlineColor", &Text::outlineColor)
+        .field("outlineWidth", &Text::outlineWidth);
     addGraphic<Image>(registry, "Image")
         .field("shape", &Image::shape)
         .field("radius", &Image::radius)

@@ -57,6 +57,10 @@ public:
     HAlign align = HAlign::Center;
     VAlign valign = VAlign::Middle;
     bool wrap = true;
+    // A ring of this colour and width (in local units) around every letter, for a colour that
+    // would not read on its own against what lies behind it. Width 0: none.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 };
 
 enum class Shape { None, Rect, RoundedRect, Circle, Polygon, Line, Emoji, Picture };
