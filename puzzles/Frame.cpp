@@ -1,5 +1,7 @@
 #include "puzzles/Frame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -16,6 +18,12 @@ constexpr float kPopSeconds = 0.2f;
 constexpr float kCrossHoldSeconds = 0.2f;
 constexpr float kRevealStepSeconds = 0.3f;
 constexpr double kStaggerSeconds = 0.25;
+// A tick or cross on a pressed control is a badge hanging on its bottom-right corner, sized to the
+// control, so the answer the player just found stays in sight. Below, not above: an option in a
+// question's last line has the picture's margin under it, and the line before it over it.
+constexpr float kBadgeShareOfControl = 0.6f;
+constexpr float kSmallestBadge = 0.45f, kLargestBadge = 0.85f;
+constexpr float kScreenWidth = 720, kScreenHeight = 1280;
 }  // namespace
 
 std::string controllerName(int number) { return "Puzzle" + std::to_string(number) + "Controller"; }
@@ -48,19 +56,41 @@ ml::GameObject* PuzzleFrame::anchorFor(ml::GameObject* pressed) const {
     return row_.anchor == Anchor::PressedControl ? pressed : IndicationAppearingPlace.get();
 }
 
-ml::GameObject* PuzzleFrame::popIndication(const ml::Prefab& indication, ml::GameObject* anchor) {
+PuzzleFrame::Placement PuzzleFrame::placeFor(const ml::GameObject& anchor, const ml::GameObject& indication) const {
+    const ml::Vec3 pivot = anchor.worldPosition();
+    const float side = indication.localBox().w;
+    if (row_.anchor != Anchor::PressedControl || !(side > 0)) return {pivot, 1};
+    const ml::GameObject::Box box = anchor.localBox();
+    const ml::Affine world = anchor.worldMatrix();
+    const float controlSide = std::min(box.w * std::hypot(world.a, world.b), box.h * std::hypot(world.c, world.d));
+    const float scale = std::clamp(controlSide * kBadgeShareOfControl / side, kSmallestBadge, kLargestBadge);
+    const float half = side * scale / 2;
+    const ml::Vec2 corner = world.apply({box.x + box.w, box.y + box.h});
+    // Mostly out past the corner, and wholly on the screen however near its edge the control lies.
+    return {{std::clamp(corner.x + half / 2, half, kScreenWidth - half), std::clamp(corner.y + half / 2, half, kScreenHeight - half), pivot.z},
+            scale};
+}
+
+PuzzleFrame::Popped PuzzleFrame::popIndication(const ml::Prefab& indication, ml::GameObject* anchor) {
     ml::Assets* assets = scene().services().assets;
     if (!indication || !assets) {
         complain("has no indication template to show");
-        return nullptr;
+        return {};
     }
     ml::GameObject* shown = assets->instantiate(*indication.tmpl, gameObject());
-    if (!shown) return nullptr;  // the loader has said why
-    if (anchor)
-        shown->setWorldPosition(anchor->worldPosition());
-    else
+    if (!shown) return {};  // the loader has said why
+    Placement place{shown->worldPosition(), 1};
+    if (anchor) {
+        place = placeFor(*anchor, *shown);
+        shown->setWorldPosition(place.at);
+    } else {
         complain("has no place to show its indication; it stays where its template puts it");
-    return shown;
+    }
+    return {shown, place.scale};
+}
+
+ml::Tween PuzzleFrame::grow(const Popped& popped) {
+    return scene().tweens().scale(*popped.shown, {popped.scale, popped.scale, 1}, kPopSeconds);
 }
 
 void PuzzleFrame::announceSolved() {
@@ -77,8 +107,8 @@ void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
     // One right answer solves the puzzle unless every piece must reach its target first.
     if (row_.closing != Closing::AllTargetsReached) announceSolved();
     ml::Ref<PuzzleFrame> self(this);
-    if (ml::GameObject* tick = popIndication(RightIndication, anchorFor(pressed))) {
-        scene().tweens().scale(*tick, {1, 1, 1}, kPopSeconds).onComplete([self] {
+    if (const Popped tick = popIndication(RightIndication, anchorFor(pressed)); tick.shown) {
+        grow(tick).onComplete([self] {
             if (self) self->Check();
         });
     } else {
@@ -89,11 +119,11 @@ void PuzzleFrame::rightAnswer(ml::GameObject* pressed) {
 
 void PuzzleFrame::wrongAnswer(ml::GameObject* pressed) {
     if (!row_.silent) play(&SoundManager::CallBackForFailure);
-    ml::GameObject* cross = popIndication(WrongIndication, anchorFor(pressed));
-    if (!cross) return;
+    const Popped cross = popIndication(WrongIndication, anchorFor(pressed));
+    if (!cross.shown) return;
     ml::Ref<PuzzleFrame> self(this);
-    ml::Ref<ml::GameObject> crossRef(cross);
-    scene().tweens().scale(*cross, {1, 1, 1}, kPopSeconds).onComplete([self, crossRef] {
+    ml::Ref<ml::GameObject> crossRef(cross.shown);
+    grow(cross).onComplete([self, crossRef] {
         if (self) self->ReScale(crossRef.get());
     });
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Widgets.h"
 #include "input/Properties.h"
 
@@ -34,7 +35,7 @@ enum class StartForm {
 enum class Anchor {
     None,             // the member shows no indications
     IndicationPlace,  // at IndicationAppearingPlace
-    PressedControl,   // at the control that was pressed
+    PressedControl,   // a badge on the bottom-right corner of the control that was pressed
 };
 
 // What Check does once the tick has grown.
@@ -130,8 +131,19 @@ protected:
     bool allTargetsReached() const;
 
 private:
+    struct Placement {
+        ml::Vec3 at;
+        float scale;
+    };
+    struct Popped {
+        ml::GameObject* shown = nullptr;
+        float scale = 1;  // the size it grows to
+    };
     ml::GameObject* anchorFor(ml::GameObject* pressed) const;
-    ml::GameObject* popIndication(const ml::Prefab& indication, ml::GameObject* anchor);
+    // Where an indication goes: a corner badge on a pressed control, else the anchor's place.
+    Placement placeFor(const ml::GameObject& anchor, const ml::GameObject& indication) const;
+    Popped popIndication(const ml::Prefab& indication, ml::GameObject* anchor);
+    ml::Tween grow(const Popped& popped);
     void completeAfter(double seconds);
     ml::Routine hideInTurn();
 

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "tests/game/ChoiceAndDragHarness.h"
+#include "tests/game/IndicationChecks.h"
 
 using namespace puzzletest;
 using mindlark::ChoicePuzzle;
@@ -47,14 +48,14 @@ TEST(ChoiceOneRight, AWrongPressCrossesThatOptionAndARightOneTicksItThenComplete
         s.tap("Option_Wrong");
         EXPECT_EQ(s.failures(), 1);
         ASSERT_EQ(s.count("Cross"), 1);
-        expectNear(s.last("Cross")->worldPosition(), s.at("Option_Wrong").worldPosition());
+        indications::expectCornerBadge(*s.last("Cross"), s.at("Option_Wrong"));
         s.wait(0.62);
         EXPECT_EQ(s.count("Cross"), 0);
         EXPECT_EQ(s.component<ml::Text>("Option_Wrong").color, ink);
 
         s.tap("Option_Right");
         ASSERT_EQ(s.count("Tick"), 1);
-        expectNear(s.last("Tick")->worldPosition(), s.at("Option_Right").worldPosition());
+        indications::expectCornerBadge(*s.last("Tick"), s.at("Option_Right"));
         EXPECT_EQ(s.component<ml::Text>("Option_Right").color, c.textTurnsGreen ? kGreen : ink);
         s.wait(c.completesAfter - 0.02);
         EXPECT_EQ(s.completions(), 0);

@@ -3,6 +3,7 @@
 
 #include "puzzles/DragChooseFamily.h"
 #include "tests/game/ChoiceAndDragHarness.h"
+#include "tests/game/IndicationChecks.h"
 
 using namespace puzzletest;
 using mindlark::DragChoosePuzzle;
@@ -208,12 +209,12 @@ TEST(DragChooseOneRight, ThePressedOptionDecidesAndEachMemberMarksARightOneInIts
         s.tap("Option_Bread");
         EXPECT_EQ(s.failures(), 1);
         ASSERT_EQ(s.count("Cross"), 1);
-        expectNear(s.last("Cross")->worldPosition(), s.at("Option_Bread").worldPosition());
+        indications::expectCornerBadge(*s.last("Cross"), s.at("Option_Bread"));
         EXPECT_EQ(s.component<ml::Text>("Option_Bread").color, own);
 
         s.tap("Option_Plate");
         ASSERT_EQ(s.count("Tick"), 1);
-        expectNear(s.last("Tick")->worldPosition(), s.at("Option_Plate").worldPosition());
+        indications::expectCornerBadge(*s.last("Tick"), s.at("Option_Plate"));
         EXPECT_EQ(s.component<ml::Text>("Option_Plate").color, c.rightText.value_or(own));
         EXPECT_EQ(s.felt(Selection), 0);
         s.wait(0.22);

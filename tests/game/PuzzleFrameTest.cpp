@@ -1,6 +1,7 @@
 // The common frame of every puzzle controller, seen through a probe member whose buttons give a
 // right or a wrong answer: start-up, tick and cross timelines, and the closing steps.
 #include "tests/game/PuzzleTestScene.h"
+#include "tests/game/IndicationChecks.h"
 
 #include "puzzles/Catalogue.h"
 #include "puzzles/Frame.h"
@@ -127,11 +128,26 @@ TEST_F(FrameFixture, NothingStopsASecondRightAnswerWithinTheFirstPop) {
     EXPECT_EQ(s.completions(), 2);
 }
 
-TEST_F(FrameFixture, MembersAnchoredAtThePressedControlShowTheirIndicationThere) {
-    make(rowWith(Closing::Immediate, StartForm::WithIndications, Anchor::PressedControl), "");
-    s.tap(at("OptionButton"));
-    ASSERT_EQ(ticks().size(), 1u);
-    EXPECT_EQ(ticks()[0]->worldPosition(), at("OptionButton").worldPosition());
+TEST_F(FrameFixture, MembersAnchoredAtThePressedControlShowACornerBadgeThatStaysOnTheScreen) {
+    constexpr float kScreenWidth = 720;
+    for (float x : {360.0f, 700.0f}) {  // in the open, and against the right edge
+        PuzzleScene scene;
+        ml::GameObject& probe = makeProbe(scene, rowWith(Closing::Immediate, StartForm::WithIndications, Anchor::PressedControl), "");
+        ml::GameObject& option = *probe.find("OptionButton");
+        option.setWorldPosition({x, 1100, 0});
+        const double pressed = scene.tap(option);
+        scene.waitUntil(pressed, 0.21);
+        const auto shown = PuzzleScene::shown(probe, "Tick");
+        ASSERT_EQ(shown.size(), 1u);
+        const ml::GameObject& tick = *shown[0];
+        const float half = tick.localBox().w * tick.transform.localScale.x / 2;
+        EXPECT_GT(half, 0);
+        EXPECT_LE(tick.worldPosition().x + half, kScreenWidth) << "at x " << x;
+        const ml::Vec2 middle = option.worldCenter();
+        EXPECT_GT(std::max(std::abs(tick.worldPosition().x - middle.x), std::abs(tick.worldPosition().y - middle.y)), half)
+            << "the badge covers the middle of the control at x " << x;
+        if (x < 600) indications::expectCornerBadge(tick, option);
+    }
 }
 
 TEST_F(FrameFixture, SilentMemberShowsAndRemovesTheCrossWithoutASound) {
