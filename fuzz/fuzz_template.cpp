@@ -1,6 +1,6 @@
-// The template loader on any text, with every engine and game type registered: a template
-// parses or is refused with a message naming the file, and one that parses is instantiated
-// into a scratch scene, where it is made whole or not at all.
+// The template loader on any text, with every engine and game type registered and the game's parts
+// to place: a template parses or is refused with a message naming the file, and one that parses is
+// instantiated into a scratch scene, where it is made whole or not at all.
 #include <unistd.h>
 
 #include <cstddef>

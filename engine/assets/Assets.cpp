@@ -1,5 +1,6 @@
 #include "engine/assets/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -19,13 +20,17 @@ struct ParseContext {
     Assets& assets;
     std::vector<std::pair<std::string, std::string>> refs;  // (path referred to, where: for messages)
     std::string error;
+    std::vector<std::string> parts;  // the parts being expanded, outermost first
     bool fail(const std::string& where, const std::string& message) {
         if (error.empty()) error = file + ": " + where + message;
         return false;
     }
+    std::string where(const TemplateNode& n) const {
+        std::string w = "object \"" + (n.path.empty() ? n.name : n.path) + "\"";
+        if (!parts.empty()) w += " (from part \"" + parts.back() + "\")";
+        return w + ": ";
+    }
 };
-
-std::string where(const TemplateNode& n) { return "object \"" + (n.path.empty() ? n.name : n.path) + "\": "; }
 
 bool readVec(const json& v, int minSize, float out[3]) {
     if (!v.is_array() || static_cast<int>(v.size()) < minSize || v.size() > 3) return false;
@@ -39,14 +44,14 @@ bool readVec(const json& v, int minSize, float out[3]) {
 bool parseRect(const json& v, TemplateNode& n, ParseContext& ctx) {
     RectTransform r;
     float t[3] = {0, 0, 0};
-    if (!v.is_object()) return ctx.fail(where(n), "\"rect\" should be an object");
+    if (!v.is_object()) return ctx.fail(ctx.where(n), "\"rect\" should be an object");
     for (auto& [k, val] : v.items()) {
         t[0] = t[1] = 0;
-        if (!readVec(val, 2, t)) return ctx.fail(where(n), "rect." + k + " should be [x, y]");
+        if (!readVec(val, 2, t)) return ctx.fail(ctx.where(n), "rect." + k + " should be [x, y]");
         if (k == "size") r.size = {t[0], t[1]};
         else if (k == "pivot") r.pivot = {t[0], t[1]};
         else if (k == "anchor") r.anchor = {t[0], t[1]};
-        else return ctx.fail(where(n), "rect has an unknown key \"" + k + "\"");
+        else return ctx.fail(ctx.where(n), "rect has an unknown key \"" + k + "\"");
     }
     n.rect = r;
     return true;
@@ -54,18 +59,18 @@ bool parseRect(const json& v, TemplateNode& n, ParseContext& ctx) {
 
 bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
     if (!v.is_object() || !v.contains("type") || !v["type"].is_string())
-        return ctx.fail(where(n), "every component needs a \"type\"");
+        return ctx.fail(ctx.where(n), "every component needs a \"type\"");
     const std::string typeName = v["type"].get<std::string>();
     const TypeInfo* type = ctx.assets.registry().type(typeName);
-    if (!type) return ctx.fail(where(n), "unknown component type \"" + typeName + "\"");
+    if (!type) return ctx.fail(ctx.where(n), "unknown component type \"" + typeName + "\"");
     TemplateNode::ComponentEntry entry{type, {}};
     for (auto& [key, value] : v.items()) {
         if (key == "type") continue;
         const FieldInfo* f = type->field(key);
-        if (!f) return ctx.fail(where(n), typeName + " has no field \"" + key + "\"");
+        if (!f) return ctx.fail(ctx.where(n), typeName + " has no field \"" + key + "\"");
         std::vector<std::string> paths;
-        if (auto e = f->check(value, paths, ctx.assets); !e.empty()) return ctx.fail(where(n), typeName + "." + key + " " + e);
-        for (auto& p : paths) ctx.refs.emplace_back(p, where(n) + typeName + "." + key);
+        if (auto e = f->check(value, paths, ctx.assets); !e.empty()) return ctx.fail(ctx.where(n), typeName + "." + key + " " + e);
+        for (auto& p : paths) ctx.refs.emplace_back(p, ctx.where(n) + typeName + "." + key);
         entry.fields.emplace_back(f, value);
     }
     n.components.push_back(std::move(entry));
@@ -73,8 +78,16 @@ bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
 }
 
 bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot,
-               ParseContext& ctx) {
+               ParseContext& ctx, std::optional<Vec2> childFrame = std::nullopt);
+bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, ParseContext& ctx);
+
+bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot,
+               ParseContext& ctx, std::optional<Vec2> childFrame) {
     if (!v.is_object()) return ctx.fail("object under \"" + parentPath + "\": ", "should be an object");
+    if (v.contains("part")) {
+        if (isRoot) return ctx.fail("", "the root of a template cannot be a part; make it an object holding the part");
+        return parsePartReference(v, n, parentPath, parentAbs, ctx);
+    }
     if (!v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty())
         return ctx.fail("object under \"" + (parentPath.empty() ? "<root>" : parentPath) + "\": ", "needs a \"name\"");
     n.name = v["name"].get<std::string>();
@@ -86,49 +99,176 @@ bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Ve
         t[0] = t[1] = t[2] = 0;
         if (key == "name" || key == "components" || key == "children") continue;
         if (key == "origin") {
-            if (!isRoot || !readVec(value, 2, t)) return ctx.fail(where(n), "\"origin\" is [x, y] on the root only");
+            if (!isRoot || !readVec(value, 2, t)) return ctx.fail(ctx.where(n), "\"origin\" is [x, y] on the root only");
             abs = {t[0], t[1]};
         } else if (key == "pos") {
-            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"pos\" should be [x, y] or [x, y, z]");
+            if (!readVec(value, 2, t)) return ctx.fail(ctx.where(n), "\"pos\" should be [x, y] or [x, y, z]");
             n.transform.localPosition = {t[0], t[1], t[2]};
             if (!isRoot) abs = parentAbs + Vec2{t[0], t[1]};
         } else if (key == "at") {
-            if (isRoot || !readVec(value, 2, t)) return ctx.fail(where(n), "\"at\" should be [x, y] on a child");
+            if (isRoot || !readVec(value, 2, t)) return ctx.fail(ctx.where(n), "\"at\" should be [x, y] on a child");
             n.transform.localPosition = {t[0] - parentAbs.x, t[1] - parentAbs.y, t[2]};
             abs = {t[0], t[1]};
         } else if (key == "rot") {
-            if (!value.is_number()) return ctx.fail(where(n), "\"rot\" should be degrees clockwise");
+            if (!value.is_number()) return ctx.fail(ctx.where(n), "\"rot\" should be degrees clockwise");
             n.transform.localEuler = {0, 0, value.get<float>()};
         } else if (key == "scale") {
             t[2] = 1;
-            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"scale\" should be [x, y] or [x, y, z]");
+            if (!readVec(value, 2, t)) return ctx.fail(ctx.where(n), "\"scale\" should be [x, y] or [x, y, z]");
             n.transform.localScale = {t[0], t[1], t[2]};
         } else if (key == "active") {
-            if (!value.is_boolean()) return ctx.fail(where(n), "\"active\" should be true or false");
+            if (!value.is_boolean()) return ctx.fail(ctx.where(n), "\"active\" should be true or false");
             n.active = value.get<bool>();
         } else if (key == "rect") {
             if (!parseRect(value, n, ctx)) return false;
         } else if (key == "size") {
-            if (!readVec(value, 2, t)) return ctx.fail(where(n), "\"size\" should be [w, h]");
+            if (!readVec(value, 2, t)) return ctx.fail(ctx.where(n), "\"size\" should be [w, h]");
             if (!n.rect) n.rect = RectTransform{};
             n.rect->size = {t[0], t[1]};
         } else {
-            return ctx.fail(where(n), "unknown key \"" + key + "\"");
+            return ctx.fail(ctx.where(n), "unknown key \"" + key + "\"");
         }
     }
+    if (childFrame) abs = *childFrame;
     if (v.contains("components")) {
-        if (!v["components"].is_array()) return ctx.fail(where(n), "\"components\" should be a list");
+        if (!v["components"].is_array()) return ctx.fail(ctx.where(n), "\"components\" should be a list");
         for (auto& c : v["components"])
             if (!parseComponent(c, n, ctx)) return false;
     }
     if (v.contains("children")) {
-        if (!v["children"].is_array()) return ctx.fail(where(n), "\"children\" should be a list");
+        if (!v["children"].is_array()) return ctx.fail(ctx.where(n), "\"children\" should be a list");
         for (auto& c : v["children"]) {
             n.children.emplace_back();
             if (!parseNode(c, n.children.back(), n.path, abs, false, ctx)) return false;
         }
     }
     return true;
+}
+
+// ---- Parts ----
+// A child node may stand for a part: another template placed here under a name of its own, with
+// its root's placement replaced by the reference's and its declared parameters given values:
+//   { "part": "parts/Matchstick", "name": "D1_a", "at": [110, 460], "with": { "length": 80 } }
+// In the part, "params" declares each parameter with its default, and "needs" lists those every
+// reference must give. A string that is just "$key" becomes the value itself, of any kind; "$key" inside a longer
+// string becomes its text. "$name" and "$path" are the name and path the part is placed under, as
+// object paths in a part count from the root of the template it is placed in.
+
+using Values = std::map<std::string, json, std::less<>>;
+
+bool isWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Returns the first "$word" the values do not know, or empty.
+std::string substitute(json& v, const Values& values) {
+    if (v.is_object() || v.is_array()) {
+        for (auto& item : v)
+            if (auto unknown = substitute(item, values); !unknown.empty()) return unknown;
+        return {};
+    }
+    if (!v.is_string()) return {};
+    const std::string text = v.get<std::string>();
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '$' || i + 1 >= text.size() || !isWordStart(text[i + 1])) {
+            out += text[i];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && isWordChar(text[end])) ++end;
+        const std::string key = text.substr(i + 1, end - i - 1);
+        const auto found = values.find(key);
+        if (found == values.end()) return "$" + key;
+        if (i == 0 && end == text.size()) {
+            v = found->second;
+            return {};
+        }
+        out += found->second.is_string() ? found->second.get<std::string>() : found->second.dump();
+        i = end - 1;
+    }
+    v = out;
+    return {};
+}
+
+// Fills a part's parameters from its declared defaults and the values given, then puts them in.
+bool applyParams(json& doc, const json& given, const std::string& name, const std::string& path,
+                 const std::string& where, ParseContext& ctx) {
+    Values values;
+    if (doc.contains("params")) {
+        const json& params = doc["params"];
+        if (!params.is_object()) return ctx.fail(where, "\"params\" should be an object of names and defaults");
+        for (auto& [key, value] : params.items()) {
+            if (key == "name" || key == "path") return ctx.fail(where, "\"$" + key + "\" is given by the loader, not a parameter");
+            values[key] = value;
+        }
+        doc.erase("params");
+    }
+    if (!given.is_null() && !given.is_object()) return ctx.fail(where, "\"with\" should be an object of parameter values");
+    if (given.is_object())
+        for (auto& [key, value] : given.items()) {
+            auto it = values.find(key);
+            if (it == values.end()) return ctx.fail(where, "the part has no parameter \"" + key + "\"");
+            it->second = value;
+        }
+    if (doc.contains("needs")) {
+        const json& needs = doc["needs"];
+        if (!needs.is_array()) return ctx.fail(where, "\"needs\" should be a list of parameter names");
+        for (auto& key : needs) {
+            if (!key.is_string() || !values.contains(key.get<std::string>()))
+                return ctx.fail(where, "\"needs\" should name parameters declared in \"params\"");
+            if (!given.is_object() || !given.contains(key.get<std::string>()))
+                return ctx.fail(where, "the part needs a value for \"" + key.get<std::string>() + "\" in \"with\"");
+        }
+        doc.erase("needs");
+    }
+    values["name"] = name;
+    values["path"] = path;
+    if (auto unknown = substitute(doc, values); !unknown.empty())
+        return ctx.fail(where, "uses \"" + unknown + "\", which is not one of its parameters");
+    return true;
+}
+
+bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, ParseContext& ctx) {
+    const std::string under = "object under \"" + (parentPath.empty() ? "<root>" : parentPath) + "\": ";
+    if (!v["part"].is_string()) return ctx.fail(under, "\"part\" should be the resource path of a template");
+    const std::string partPath = v["part"].get<std::string>();
+    for (auto& key : {"components", "children", "origin"})
+        if (v.contains(key))
+            return ctx.fail(under, "a part reference takes a name, placement and \"with\"; \"" + std::string(key) +
+                                       "\" belongs in the part \"" + partPath + "\"");
+    if (std::find(ctx.parts.begin(), ctx.parts.end(), partPath) != ctx.parts.end() || ctx.parts.size() > 8)
+        return ctx.fail(under, "part \"" + partPath + "\" is placed inside itself");
+    std::string error;
+    const json* source = ctx.assets.partDocument(partPath, error);
+    if (!source) return ctx.fail(under, error);
+    if (!source->is_object()) return ctx.fail(under, "part \"" + partPath + "\" should be an object");
+    json merged = *source;
+    std::string name = merged.contains("name") && merged["name"].is_string() ? merged["name"].get<std::string>() : "";
+    if (v.contains("name")) {
+        if (!v["name"].is_string()) return ctx.fail(under, "\"name\" should be a text");
+        name = v["name"].get<std::string>();
+    }
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    const std::string where = "object \"" + path + "\" (part \"" + partPath + "\"): ";
+    if (!applyParams(merged, v.contains("with") ? v["with"] : json(), name, path, where, ctx)) return false;
+
+    // The part's children keep their places around its root wherever the root is put.
+    float frame[3] = {0, 0, 0};
+    if (merged.contains("origin") && !readVec(merged["origin"], 2, frame))
+        return ctx.fail(where, "\"origin\" should be [x, y]");
+    merged.erase("origin");
+    if (v.contains("at") || v.contains("pos")) {
+        merged.erase("at");
+        merged.erase("pos");
+    }
+    for (auto& [key, value] : v.items())
+        if (key != "part" && key != "with") merged[key] = value;
+    merged["name"] = name;
+
+    ctx.parts.push_back(partPath);
+    const bool ok = parseNode(merged, n, parentPath, parentAbs, false, ctx, Vec2{frame[0], frame[1]});
+    ctx.parts.pop_back();
+    return ok;
 }
 
 const TemplateNode* findNode(const TemplateNode& root, std::string_view path) {
@@ -224,26 +364,46 @@ std::shared_ptr<const Template> Assets::load(std::string_view resourcePath) {
     return t;
 }
 
-std::shared_ptr<const Template> Assets::load(std::string_view resourcePath, std::string& error) {
-    if (auto it = cache_.find(resourcePath); it != cache_.end()) return it->second;
+bool Assets::readTemplateFile(std::string_view resourcePath, std::string& file, std::string& text, std::string& error) const {
     if (!safeResourcePath(resourcePath)) {
         error = "resource path \"" + std::string(resourcePath) + "\" is not allowed: it must stay inside assets/";
-        return nullptr;
+        return false;
     }
-    const std::string file = root_ + "/" + std::string(resourcePath) + ".json";
+    file = root_ + "/" + std::string(resourcePath) + ".json";
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "no template \"" + std::string(resourcePath) + "\" (" + file + ")";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+const nlohmann::json* Assets::partDocument(std::string_view resourcePath, std::string& error) {
+    if (auto it = parts_.find(resourcePath); it != parts_.end()) return &it->second;
+    std::string file, text;
+    if (!readTemplateFile(resourcePath, file, text, error)) return nullptr;
+    try {
+        auto [it, added] = parts_.emplace(std::string(resourcePath), json::parse(text, nullptr, true, true));
+        return &it->second;
+    } catch (const json::exception& e) {
+        error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
+}
+
+std::shared_ptr<const Template> Assets::load(std::string_view resourcePath, std::string& error) {
+    if (auto it = cache_.find(resourcePath); it != cache_.end()) return it->second;
+    std::string file, text;
+    if (!readTemplateFile(resourcePath, file, text, error)) return nullptr;
     if (loadingDepth_ > 8) {
         error = file + ": templates refer to each other in a circle";
         return nullptr;
     }
     ++loadingDepth_;
-    auto t = parse(text.str(), file, error);
+    auto t = parse(text, file, error);
     --loadingDepth_;
     if (!t) return nullptr;
     auto mutableT = std::const_pointer_cast<Template>(t);
@@ -263,7 +423,15 @@ std::shared_ptr<const Template> Assets::parse(std::string_view text, std::string
     }
     auto t = std::make_shared<Template>();
     t->file = file;
-    ParseContext ctx{file, *this, {}, {}};
+    ParseContext ctx{file, *this, {}, {}, {}};
+    // A part read on its own takes its parameters' defaults.
+    if (doc.is_object() && (doc.contains("params") || doc.contains("needs"))) {
+        const std::string name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>() : "";
+        if (!applyParams(doc, json(), name, "", "", ctx)) {
+            error = ctx.error;
+            return nullptr;
+        }
+    }
     if (!parseNode(doc, t->root, "", {0, 0}, true, ctx)) {
         error = ctx.error;
         return nullptr;

@@ -8,6 +8,9 @@
 //     "rect": { "size": [w, h], "pivot": [0.5, 0.5], "anchor": [0.5, 0.5] },  // or "size": [w, h]
 //     "components": [ { "type": "Text", "text": "…", … } ],
 //     "children": [ … ] }
+// A child may instead place a part, another template, under a name and placement of its own:
+//   { "part": "parts/AnswerRow", "name": "Row", "at": [360, 1000], "with": { "limit": 6 } }
+// (the parameters a part takes, and how, are described beside the loader).
 // "at" places an object by its centre in screen units, counted from the origin of the template
 // through its (unrotated, unscaled) parents, as screen designs give positions.
 // Colours: "#RRGGBB", "#RRGGBBAA", [r, g, b, a] in 0–1, or a name from assets/palette.json.
@@ -45,14 +48,20 @@ public:
     GameObject* instantiate(const Template& t, GameObject& parent);
     GameObject* instantiate(const Template& t, GameObject& parent, std::string& error);
 
+    // The text of a part placed by other templates, read once; null with a message when missing.
+    const nlohmann::json* partDocument(std::string_view resourcePath, std::string& error);
+
     bool paletteColor(std::string_view name, Color& out) const;
     static bool safeResourcePath(std::string_view path);
 
 private:
+    bool readTemplateFile(std::string_view resourcePath, std::string& file, std::string& text, std::string& error) const;
+
     std::string root_;
     Registry* registry_;
     Log* log_;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
+    std::map<std::string, nlohmann::json, std::less<>> parts_;
     std::map<std::string, Color, std::less<>> palette_;
     int loadingDepth_ = 0;
 };
