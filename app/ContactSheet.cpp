@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "app/Driver.h"
 #include "app/GameApp.h"
 #include "app/Scenario.h"

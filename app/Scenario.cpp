@@ -7,6 +7,8 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/core/NumberText.h"
+
 namespace mindlark {
 
 std::string Target::describe() const {
@@ -74,12 +76,7 @@ std::string tokenize(std::string_view line, std::vector<Token>& out) {
     return {};
 }
 
-bool parseNumber(std::string_view text, double& out) {
-    if (text.empty() || text.front() == '+') return false;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool parseNumber(std::string_view text, double& out) { return ml::parseDecimal(text, out); }
 
 bool parseInt32(std::string_view text, std::int32_t& out) {
     if (text.empty() || text.front() == '+') return false;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -44,23 +45,26 @@ struct Rendered {
     bool told = false;  // a failure is said once
 };
 
-// Every sound at one sample rate, rendered in slot order by a thread of its own.
+// Every sound at one sample rate, rendered in slot order by a thread of its own. Where no
+// thread can start (a single-threaded build), each sound is rendered when first asked for.
 class BankRender {
 public:
-    explicit BankRender(int sampleRate) : worker_([this, sampleRate] { run(sampleRate); }) {}
+    explicit BankRender(int sampleRate) : sampleRate_(sampleRate), worker_(startWorker()) {}
     ~BankRender() {
         stop_ = true;
-        worker_.join();
+        if (worker_.joinable()) worker_.join();
     }
     BankRender(const BankRender&) = delete;
     BankRender& operator=(const BankRender&) = delete;
 
     bool ready(std::size_t slot) const {
+        if (!worker_.joinable()) return true;  // rendered on demand
         std::lock_guard lock(mutex_);
         return slots_[slot].done;
     }
 
     ml::Clip clip(std::size_t slot, ml::AudioDevice& device, ml::Log* log) {
+        if (!worker_.joinable() && !rendered(slot)) renderSlot(slot);
         std::unique_lock lock(mutex_);
         Rendered& r = slots_[slot];
         if (!r.done) wanted_ = slot;
@@ -72,21 +76,34 @@ public:
     }
 
 private:
-    void run(int sampleRate) {
-        for (std::size_t slot = nextSlot(); slot < kSlots && !stop_; slot = nextSlot()) {
-            Rendered r;
-            try {
-                render(slot, sampleRate, r);
-            } catch (const std::invalid_argument& bad) {
-                r.error = bad.what();
-            }
-            r.done = true;
-            {
-                std::lock_guard lock(mutex_);
-                slots_[slot] = std::move(r);
-            }
-            finished_.notify_all();
+    std::thread startWorker() {
+        try {
+            return std::thread([this] {
+                for (std::size_t slot = nextSlot(); slot < kSlots && !stop_; slot = nextSlot()) renderSlot(slot);
+            });
+        } catch (const std::system_error&) {
+            return {};
         }
+    }
+
+    bool rendered(std::size_t slot) const {
+        std::lock_guard lock(mutex_);
+        return slots_[slot].done;
+    }
+
+    void renderSlot(std::size_t slot) {
+        Rendered r;
+        try {
+            render(slot, sampleRate_, r);
+        } catch (const std::invalid_argument& bad) {
+            r.error = bad.what();
+        }
+        r.done = true;
+        {
+            std::lock_guard lock(mutex_);
+            slots_[slot] = std::move(r);
+        }
+        finished_.notify_all();
     }
 
     // The one a caller waits for, else the first not rendered; kSlots once all are.
@@ -115,6 +132,7 @@ private:
     std::array<Rendered, kSlots> slots_;
     std::size_t wanted_ = kSlots;
     std::atomic<bool> stop_ = false;
+    const int sampleRate_;
     std::thread worker_;  // last: it starts once everything it uses is there
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <system_error>
 #include <utility>
 
 #include "engine/assets/Assets.h"
@@ -247,16 +248,27 @@ void LocalAdService::say(const std::string& line) const {
 
 void LocalAdService::report(std::vector<std::function<void()>> listeners) {
     joinReporter();
-    reporter_ = std::thread([copy = std::move(listeners)] {
-        for (const auto& l : copy) l();
-    });
+    try {
+        reporter_ = std::thread([copy = listeners] {
+            for (const auto& l : copy) l();
+        });
+        listeners.clear();
+    } catch (const std::system_error&) {
+        // No threads here (a single-threaded build): the same reports, at the same point of
+        // the frame, from this thread.
+    }
     // Joined before the frame ends, so the report is in whatever queue the listeners fill by the
     // time the next frame begins: one frame later, every run.
-    if (Scene* s = scene())
-        s->startRoutine(*layer_, [](LocalAdService* self) -> Routine {
-            co_await endOfFrame();
-            self->joinReporter();
-        }(this));
+    Scene* s = scene();
+    if (!s) {
+        for (const auto& l : listeners) l();
+        return;
+    }
+    s->startRoutine(*layer_, [](LocalAdService* self, std::vector<std::function<void()>> unsent) -> Routine {
+        co_await endOfFrame();
+        self->joinReporter();
+        for (const auto& l : unsent) l();
+    }(this, std::move(listeners)));
 }
 
 void LocalAdService::joinReporter() {

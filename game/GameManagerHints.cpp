@@ -1,7 +1,6 @@
 // Hints and skipping: spending the hint stock, earning it with rewarded videos, the hint,
 // hint-fail and skip-fail panels, and the notice that no video is ready.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "base/AdsHooks.h"
 #include "base/PrefKeys.h"
 #include "base/SavedValues.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
 
@@ -27,13 +27,6 @@ void click() { play(&SoundManager::CallBackForClick); }
 int wholeHints(float amount) {
     if (!std::isfinite(amount)) return 0;
     return static_cast<int>(std::clamp<double>(std::trunc(amount), INT_MIN, INT_MAX));
-}
-
-// The shortest text that reads back as the same float: 1 is "1", 1.5 is "1.5".
-std::string shortest(float value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 }  // namespace
@@ -95,7 +88,7 @@ void GameManager::Instance_onRewardedVideoResult(RewardType rewardType, float Re
     rewardSubscription = 0;
     if (rewardType != RewardType::hint) return;
     if (instance) instance->setHintKey(instance->HintKey() + wholeHints(RewardAmount));
-    if (ads) ads->ShowDialogBox("AddHints", "Hint..!", "You have received " + shortest(RewardAmount) + " hint", "OK", "");
+    if (ads) ads->ShowDialogBox("AddHints", "Hint..!", "You have received " + ml::shortestText(RewardAmount) + " hint", "OK", "");
 }
 
 void GameManager::OnWatchVideo() {

@@ -9,7 +9,7 @@
 // routine whose owner is destroyed, or that is stopped, is dropped without running further.
 #pragma once
 
-#include <coroutine>
+#include "engine/time/Coroutine.h"
 #include <exception>
 #include <memory>
 #include <utility>
