@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "engine/render/PainterImpl.h"
 #include "engine/render/Texture.h"
@@ -19,6 +21,30 @@ bool Painter::Impl::drawable(const Affine& pixels, Color color) const {
            !SDL_RectEmpty(&clips.back());
 }
 
+namespace {
+
+bool sharesEdge(const int* a, const int* b) {
+    int shared = 0;
+    for (int i = 0; i < 3; ++i) shared += a[i] == b[0] || a[i] == b[1] || a[i] == b[2];
+    return shared == 2;
+}
+
+// SDL's software renderer takes two triangles in a row that share an edge and meet at a right
+// angle on the screen's axes for a rectangle, and fills that rectangle instead: it drops a
+// triangle of a polygon whose pair only looks like one (a wedge of a 16-gon), and truncates the
+// rectangle's edges to whole pixels, leaving gaps between the pieces of a band (a dashed line)
+// or a seam in a pill. A triangle of no area between such a pair keeps both triangles.
+void separatePairs(std::span<const int> in, std::vector<int>& out) {
+    out.clear();
+    out.reserve(in.size() + in.size() / 2);
+    for (std::size_t t = 0; t + 2 < in.size(); t += 3) {
+        if (t > 0 && sharesEdge(&in[t - 3], &in[t])) out.insert(out.end(), {in[t], in[t], in[t]});
+        out.insert(out.end(), {in[t], in[t + 1], in[t + 2]});
+    }
+}
+
+}  // namespace
+
 void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture) {
     if (mesh.indices.empty()) return;
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
@@ -32,17 +58,19 @@ void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* textu
     const int count = static_cast<int>(vertices.size());
     // Opaque solid triangles overwrite instead of blending: the same pixels, and much less work
     // for the software renderer.
+    const std::span<const int> all(mesh.indices);
     std::size_t first = 0;
     if (!texture && color.a >= 1 && mesh.solidIndices > 0) {
+        separatePairs(all.first(mesh.solidIndices), indices);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer, nullptr, vertices.data(), count, mesh.indices.data(),
-                           static_cast<int>(mesh.solidIndices));
+        SDL_RenderGeometry(renderer, nullptr, vertices.data(), count, indices.data(), static_cast<int>(indices.size()));
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         first = mesh.solidIndices;
     }
-    if (first < mesh.indices.size())
-        SDL_RenderGeometry(renderer, texture, vertices.data(), count, mesh.indices.data() + first,
-                           static_cast<int>(mesh.indices.size() - first));
+    if (first < all.size()) {
+        separatePairs(all.subspan(first), indices);
+        SDL_RenderGeometry(renderer, texture, vertices.data(), count, indices.data(), static_cast<int>(indices.size()));
+    }
 }
 
 void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Color color) {

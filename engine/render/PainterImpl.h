@@ -28,6 +28,7 @@ struct Painter::Impl {
     std::vector<SDL_Rect> clips;  // bottom: the logical screen
     Mesh mesh;                    // scratch, reused between calls
     std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
     TextureCache text{512, std::size_t{48} << 20};
     TextureCache emoji{256, std::size_t{32} << 20};  // each as it lands on the target, turned and sized
     std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures

@@ -169,6 +169,9 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
                                                                       : SDL_Color{64, 64, 64, 255};
             const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, name.c_str(), ink));
             picture = sdl::toImage(glyph.get());
+            // Colour glyphs come premultiplied; taken for straight colours their soft edges
+            // (a candle's glow) go dark.
+            straightenIfPremultiplied(picture);
             if (!picture.empty()) picture = centreSquare(picture);
         }
         if (picture.empty()) m.log.line("painter: cannot draw emoji \"" + name + "\": " + TTF_GetError());

@@ -1,5 +1,6 @@
 #include "engine/render/RgbaImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ml {
@@ -24,6 +25,18 @@ void RgbaImage::setPixel(int x, int y, Pixel p) {
     q[1] = p.g;
     q[2] = p.b;
     q[3] = p.a;
+}
+
+bool straightenIfPremultiplied(RgbaImage& image) {
+    auto& px = image.rgba;
+    for (std::size_t i = 0; i < px.size(); i += 4)
+        if (std::max({px[i], px[i + 1], px[i + 2]}) > px[i + 3]) return false;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        const unsigned a = px[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>((px[i + c] * 255u + a / 2) / a);
+    }
+    return true;
 }
 
 }  // namespace ml

@@ -28,4 +28,8 @@ struct RgbaImage {
     void setPixel(int x, int y, Pixel p);
 };
 
+// Turns premultiplied colours back into straight ones, unless some channel is above its
+// alpha, which no premultiplied picture has. Whether it did.
+bool straightenIfPremultiplied(RgbaImage& image);
+
 }  // namespace ml

@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include "PainterTestFixture.h"
@@ -212,6 +213,55 @@ TEST_F(PainterShapes, ClearDropsClipsLeftOpen) {
     painter->clear(kPaper);
     painter->fillRect(kIdentity, {300, 300, 100, 100}, kRed);
     EXPECT_EQ(at(frame(), {350, 350}), (Pixel{255, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace ml::test
+
+namespace ml::test {
+namespace {
+
+// At full size, where the game's shapes land on whole and fractional pixels as they do on screen.
+struct PainterShapesFullSize : PainterTest {
+    PainterShapesFullSize() : PainterTest(720, 1280) {}
+};
+
+// The software renderer fills two triangles in a row that share an edge and meet at a right
+// angle on the axes as one rectangle, cut to whole pixels. Shapes whose triangles pair up that
+// way came out with a wedge missing (a 16-gon), gaps (a level line in pieces) or seams (a pill's
+// border). Each area here lies wholly inside its shape's solid part.
+TEST_F(PainterShapesFullSize, ShapesWhoseTrianglesPairUpAtRightAnglesAreFilledWhole) {
+    const std::vector<Vec2> sixteenGon = {
+        {19.5f, -98.1f}, {55.6f, -83.1f},  {83.1f, -55.6f},  {98.1f, -19.5f},  {98.1f, 19.5f},  {83.1f, 55.6f},
+        {55.6f, 83.1f},  {19.5f, 98.1f},   {-19.5f, 98.1f},  {-55.6f, 83.1f},  {-83.1f, 55.6f}, {-98.1f, 19.5f},
+        {-98.1f, -19.5f}, {-83.1f, -55.6f}, {-55.6f, -83.1f}, {-19.5f, -98.1f}};
+    const Affine squeezed = Affine::trs({360, 610}, 0, {0.85f, 0.85f});
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        Rect solid;  // logical units
+    };
+    const Case cases[] = {
+        {"a 16-gon", [&] { painter->fillPolygon(Affine::trs({360, 640}, 0, {1, 1}), sixteenGon, kBlue); },
+         {300, 600, 120, 80}},
+        {"a level line", [&] { painter->line(kIdentity, {142, 610}, {578, 610}, 8, kBlue); }, {150, 608, 420, 4}},
+        {"a squeezed level line", [&] { painter->line(squeezed, {-218, 0}, {218, 0}, 8, kBlue); },
+         {360 - 180, 608, 360, 4}},
+        {"a squeezed pill's border",
+         [&] { painter->strokeRoundedRect(squeezed, {-150, -40, 300, 80}, 40, 6, kBlue); },
+         {360 - 85, 610 - 38 * 0.85f, 170, 2}},
+    };
+    for (const Case& c : cases) {
+        painter->clear(kPaper);
+        c.draw();
+        const RgbaImage img = frame();
+        const Vec2 a = toPixel({c.solid.x, c.solid.y}), b = toPixel({c.solid.right(), c.solid.bottom()});
+        int wrong = 0;
+        for (int y = static_cast<int>(std::ceil(a.y)); y < static_cast<int>(b.y); ++y)
+            for (int x = static_cast<int>(std::ceil(a.x)); x < static_cast<int>(b.x); ++x)
+                wrong += img.pixel(x, y) != Pixel{0, 0, 255, 255};
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
 }
 
 }  // namespace

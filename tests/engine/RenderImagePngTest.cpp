@@ -88,5 +88,24 @@ TEST(RenderImage, PixelsOutsideThePictureAreClearAndIgnored) {
     EXPECT_EQ(RgbaImage(-3, 4).rgba.size(), 0u);
 }
 
+// Colour glyphs arrive premultiplied; taken as straight colour a soft glow goes dark.
+TEST(RenderImage, PremultipliedColoursAreStraightenedAndStraightOnesLeftAlone) {
+    RgbaImage glow(3, 1);
+    glow.setPixel(0, 0, {100, 80, 0, 100});  // a yellow glow a little under half seen
+    glow.setPixel(1, 0, {10, 20, 30, 255});
+    glow.setPixel(2, 0, {});
+    EXPECT_TRUE(straightenIfPremultiplied(glow));
+    EXPECT_EQ(glow.pixel(0, 0), (Pixel{255, 204, 0, 100}));
+    EXPECT_EQ(glow.pixel(1, 0), (Pixel{10, 20, 30, 255})) << "opaque pixels are the same either way";
+    EXPECT_EQ(glow.pixel(2, 0), Pixel{});
+
+    RgbaImage straight(2, 1);
+    straight.setPixel(0, 0, {40, 40, 40, 100});
+    straight.setPixel(1, 0, {250, 200, 0, 30});  // brighter than its alpha: straight colour
+    const RgbaImage before = straight;
+    EXPECT_FALSE(straightenIfPremultiplied(straight));
+    EXPECT_EQ(straight.rgba, before.rgba);
+}
+
 }  // namespace
 }  // namespace ml
