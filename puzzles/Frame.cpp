@@ -8,6 +8,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
+#include "engine/render/Letterbox.h"
 #include "puzzles/Catalogue.h"
 #include "puzzles/PuzzleHost.h"
 
@@ -23,7 +24,6 @@ constexpr double kStaggerSeconds = 0.25;
 // question's last line has the picture's margin under it, and the line before it over it.
 constexpr float kBadgeShareOfControl = 0.6f;
 constexpr float kSmallestBadge = 0.45f, kLargestBadge = 0.85f;
-constexpr float kScreenWidth = 720, kScreenHeight = 1280;
 }  // namespace
 
 std::string controllerName(int number) { return "Puzzle" + std::to_string(number) + "Controller"; }
@@ -67,7 +67,8 @@ PuzzleFrame::Placement PuzzleFrame::placeFor(const ml::GameObject& anchor, const
     const float half = side * scale / 2;
     const ml::Vec2 corner = world.apply({box.x + box.w, box.y + box.h});
     // Mostly out past the corner, and wholly on the screen however near its edge the control lies.
-    return {{std::clamp(corner.x + half / 2, half, kScreenWidth - half), std::clamp(corner.y + half / 2, half, kScreenHeight - half), pivot.z},
+    return {{std::clamp(corner.x + half / 2, half, ml::kLogicalScreen.x - half),
+             std::clamp(corner.y + half / 2, half, ml::kLogicalScreen.y - half), pivot.z},
             scale};
 }
 
