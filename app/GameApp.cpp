@@ -49,7 +49,7 @@ struct GameApp::Parts {
     ml::Input input;
     std::unique_ptr<ml::AudioDevice> audio;
     DesktopClock clock;
-    std::unique_ptr<DesktopHaptics> haptics;
+    std::unique_ptr<ml::Haptics> haptics;
     std::unique_ptr<DesktopUrlOpener> urls;
     std::unique_ptr<ml::Screen> screen;
     std::unique_ptr<ml::ShareSheetPanel> share;
@@ -104,7 +104,8 @@ std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string
 
 }  // namespace
 
-std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog) {
+std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog,
+                                         const DeviceMakers& devices) {
     auto p = std::make_unique<Parts>(echoLog);
 
     const std::filesystem::path data = ml::resolveDataFolder(options.dataDir, kDataFolderName);
@@ -136,7 +137,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     // Controllers only rumble for a player at a window; headless runs never open one.
     if (!options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) p->sdl.flags = SDL_INIT_GAMECONTROLLER;
-    p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
+    if (devices.haptics) p->haptics = devices.haptics(p->log);
+    else p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
     p->urls = std::make_unique<DesktopUrlOpener>(p->log, !options.headless);
 
     ml::Services& s = p->services;

@@ -3,6 +3,7 @@
 // draw it, save it, and the conversions between logical units and target pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/render/RgbaImage.h"
 
 namespace ml {
+class Haptics;
 class Input;
 class Log;
 class Preferences;
@@ -26,12 +28,18 @@ class DesktopClock;
 
 inline constexpr const char* kGameScreen = "scenes/Game";
 
+// Device services that differ by platform; an empty maker makes the desktop's.
+struct DeviceMakers {
+    std::function<std::unique_ptr<ml::Haptics>(ml::Log&)> haptics;
+};
+
 class GameApp {
 public:
     // Everything set up and the game screen loaded, or null with `error` saying what failed
     // (a bad data folder, assets or scene; no window): the program then exits with 2.
     // `echoLog` sends log lines to stderr as well as to <data>/mindlark.log.
-    static std::unique_ptr<GameApp> create(const Options& options, std::string& error, bool echoLog = true);
+    static std::unique_ptr<GameApp> create(const Options& options, std::string& error, bool echoLog = true,
+                                           const DeviceMakers& devices = {});
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
