@@ -153,6 +153,10 @@ def main():
     profiles = pathlib.Path(__file__).with_name("PROFILES.md")
     if profiles.exists():
         print("\n" + profiles.read_text().rstrip())
+    # The browser build's figures come from bench/web.sh, which needs that build.
+    web = pathlib.Path(__file__).with_name("WEB.md")
+    if web.exists():
+        print("\n" + web.read_text().rstrip())
     print("\n## Every puzzle\n")
     print("Medians per puzzle, in µs: one frame's update and drawing as the puzzle rests on screen, and")
     print("the steps of loading it.\n")

@@ -4,12 +4,11 @@
 //   node tests/web/browser.mjs SITE_DIR MODULES_DIR [PORT]
 // MODULES_DIR holds puppeteer-core (.ci/jobs/web.sh installs it there); the browser is
 // $CHROMIUM, else the first chromium on PATH. Screenshots go to SITE_DIR/../browser-shots/.
-import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, statSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+
+import { PHONE, launchPhone, openGame, serveSite } from './chromium.mjs';
 
 const [siteArg, modulesArg, portArg] = process.argv.slice(2);
 if (!siteArg || !modulesArg) {
@@ -20,47 +19,18 @@ const site = resolve(siteArg);
 const port = Number(portArg || 8614);
 const shots = join(dirname(site), 'browser-shots');
 mkdirSync(shots, { recursive: true });
-const puppeteer = createRequire(join(resolve(modulesArg), 'package.json'))('puppeteer-core');
-const here = dirname(fileURLToPath(import.meta.url));
 
 // The budget a phone on a slow line can bear.
 const WASM_GZIP_BUDGET = 2.5e6;
 const DATA_BUDGET = 3.5e6;
-const PHONE = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* not this one */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
-}
-
-async function serve() {
-  const server = spawn(process.execPath, [join(here, '../../app/web/tools/serve.mjs'), site, String(port)],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  await new Promise((ready, failed) => {
-    server.stdout.once('data', ready);
-    server.once('exit', (code) => failed(new Error(`the server stopped (exit ${code})`)));
-  });
-  return server;
-}
 
 // ---- The game, seen through the page.
 class Game {
   constructor(page) { this.page = page; }
 
-  async open(url = `http://127.0.0.1:${port}/`) {
-    const started = Date.now();
-    await this.page.goto(url, { waitUntil: 'load' });
-    await this.page.waitForFunction(() => window.mindlarkFirstFrameAt || document.querySelector('#loading.failed'),
-      { timeout: 90_000 });
-    const failed = await this.page.$eval('#loading', (e) => e.classList.contains('failed') && e.textContent);
-    if (failed) throw new Error(`the page says: ${failed.trim()}`);
-    return Date.now() - started;
+  async open() {
+    return Math.round(await openGame(this.page, `http://127.0.0.1:${port}/`));
   }
 
   // [x, y, active] in viewport pixels.
@@ -227,13 +197,8 @@ check('plays offline once loaded', async (game) => {
 });
 
 async function main() {
-  const server = await serve();
-  const args = ['--headless=new', '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
-  // Chromium refuses to start as root with its sandbox; a player's browser keeps it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), args, defaultViewport: PHONE, headless: true });
+  const server = await serveSite(site, port);
+  const browser = await launchPhone(modulesArg);
   const game = new Game(await browser.newPage());
   const problems = [];
   game.page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
