@@ -31,12 +31,15 @@ std::optional<std::string_view> toggled(std::string_view value) {
     return std::nullopt;
 }
 
-// Shows the off marker exactly while the switch holds "OFF"; any other value leaves it alone.
-// Returns whether the switch holds one of its two values.
+// Shows the off marker (the icon's first child) exactly while the switch holds "OFF", and the on
+// marker (its second child, where there is one) exactly while it holds "ON"; any other value
+// leaves them alone. Returns whether the switch holds one of its two values.
 bool showSwitch(ml::Image* icon, std::string_view value) {
     const bool on = value == prefs::kOn, off = value == prefs::kOff;
     if (!on && !off) return false;
-    if (ml::GameObject* marker = icon ? icon->gameObject().child(0) : nullptr) marker->setActive(off);
+    ml::GameObject* holder = icon ? &icon->gameObject() : nullptr;
+    if (ml::GameObject* marker = holder ? holder->child(0) : nullptr) marker->setActive(off);
+    if (ml::GameObject* marker = holder ? holder->child(1) : nullptr) marker->setActive(on);
     return true;
 }
 

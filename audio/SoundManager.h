@@ -24,7 +24,8 @@ class SoundManager : public ml::Component {
 public:
     static SoundManager* instance;
 
-    // Icons of the three switches; the first child of each is its off marker.
+    // Icons of the three switches; the first child of each is its off marker, the second (if any)
+    // its on marker.
     ml::Ref<ml::Image> SoundIconContainer, MusicIconContainer, VibrationIconContainer;
 
     // The audio sources; null before the manager has started or without an audio device. Asking

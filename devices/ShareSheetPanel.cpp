@@ -161,6 +161,12 @@ void ShareSheetPanel::openImage(const std::string& file) {
     else log_.line("Share: nothing here opens pictures");
 }
 
+bool ShareSheetPanel::dismiss() {
+    if (!sheet_) return false;
+    close();
+    return true;
+}
+
 void ShareSheetPanel::close() {
     if (GameObject* sheet = sheet_.get()) scene_->destroy(*sheet);
     sheet_.reset();

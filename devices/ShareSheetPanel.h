@@ -39,6 +39,7 @@ public:
     void attach(Scene& scene) { scene_ = &scene; }
 
     void share(const ShareRequest& request) override;
+    bool dismiss() override;
 
     // The sheet on screen, or null.
     GameObject* sheet() const { return sheet_.get(); }

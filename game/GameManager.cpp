@@ -1,14 +1,20 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "base/AdsHooks.h"
 #include "base/PrefKeys.h"
 #include "base/SavedValues.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/Share.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/StockOffer.h"
 #include "input/Properties.h"
+#include "services/DialogBox.h"
 
 namespace mindlark {
 
@@ -91,6 +97,13 @@ void GameManager::onDestroy() {
     if (PuzzleHost::current == this) PuzzleHost::current = nullptr;
 }
 
+void GameManager::update() {
+    const ml::Input* input = scene().services().input;
+    if (!input) return;
+    for (ml::Input::Key key : input->keysThisFrame())
+        if (key == ml::Input::Key::Escape) OnEscape();
+}
+
 // ---- Loading ----
 
 void GameManager::LoadPuzzle(bool isReloading) {
@@ -123,6 +136,7 @@ ml::Routine GameManager::loadRoutine(bool isReloading) {
     hideStandIns();
 
     placeCurrentPuzzle();
+    showPuzzleCounter();
     if (!loadedPuzzle) co_return;
 
     while (loadedPuzzle && loadedPuzzle->transform.localScale.x < 1) {
@@ -170,6 +184,12 @@ void GameManager::placeCurrentPuzzle() {
     made->setAsFirstSibling();
     made->transform.localScale = {0, 1, 1};
     made->setActive(true);
+}
+
+void GameManager::showPuzzleCounter() {
+    if (!PuzzleCounter) return;
+    PuzzleCounter->gameObject().setActive(!pastTheLastPuzzle());
+    PuzzleCounter->text = std::to_string(PuzzleNumber()) + " / " + std::to_string(kPuzzleCount);
 }
 
 void GameManager::showPuzzleError(const std::string& message) {
@@ -245,6 +265,8 @@ ml::Tween GameManager::fadeBackdrop(ml::GameObject& panel, float from, float to)
 }
 
 void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
+    std::erase(shownPanels_, ml::Ref<ml::GameObject>(&panel));
+    shownPanels_.emplace_back(&panel);
     panel.setActive(true);
     fadeBackdrop(panel, 0.01f, kBackdropOpacity);
     if (ml::GameObject* content = panel.child(0))
@@ -252,6 +274,7 @@ void GameManager::showModalPanel(ml::GameObject& panel, float contentDelay) {
 }
 
 void GameManager::hideModalPanel(ml::GameObject& panel) {
+    std::erase(shownPanels_, ml::Ref<ml::GameObject>(&panel));
     fadeBackdrop(panel, kBackdropOpacity, 0).setDelay(kBackdropFade);
     if (ml::GameObject* content = panel.child(0))
         scene().tweens().scale(*content, {0, 0, 0}, kContentPop).setEase(ml::Ease::Linear);
@@ -293,8 +316,39 @@ ml::Text* GameManager::textOnChild(const ml::GameObject* parent, std::size_t ind
 }
 
 void GameManager::KeyDisplayUpdate() {
+    showStockOffers();
     if (!KeyDisplay) return;
     if (auto* text = KeyDisplay->getComponentInChildren<ml::Text>(true)) text->text = std::to_string(HintKey());
+}
+
+void GameManager::showStockOffers() {
+    std::vector<StockOffer*> offers;
+    scene().root().getComponentsInChildren(offers, true);
+    const int stock = HintKey();
+    for (StockOffer* offer : offers) offer->show(stock);
+}
+
+// ---- Escape ----
+
+bool GameManager::panelShown(const ml::Ref<ml::GameObject>& panel) const {
+    return panel && std::find(shownPanels_.begin(), shownPanels_.end(), panel) != shownPanels_.end();
+}
+
+void GameManager::OnEscape() {
+    // Dialogs are made last under the canvas, so the last one found is drawn on top.
+    std::vector<DialogBox*> dialogs;
+    scene().root().getComponentsInChildren(dialogs);
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if ((*it)->dismiss()) return;
+    if (ml::ShareSheet* sheet = scene().services().share; sheet && sheet->dismiss()) return;
+
+    for (auto it = shownPanels_.rbegin(); it != shownPanels_.rend(); ++it) {
+        if (*it == HintShowPanel) return OnHintShowPanelClose();
+        if (*it == HintFailPanel) return OnHintFailPanelClose();
+        if (*it == SkipFailPanel) return OnSkipFailPanelClose();
+    }
+    if (galleryShown_) return OnGalleryPanelClose();
+    if (menuShown_) return OnMenuPanelClose();
 }
 
 void GameManager::UpdateHint() {

@@ -48,6 +48,8 @@ public:
     ml::Ref<ml::Button> HintButton, SkipButton;
     ml::Ref<ml::GameObject> PuzzleErrorCard;
     ml::Ref<ml::Text> PuzzleErrorMessage;
+    // "23 / 58": the puzzle on screen and the count; hidden while the ending shows.
+    ml::Ref<ml::Text> PuzzleCounter;
 
     // ---- Hints and skipping: fields ----
     // Puzzles without a hint: their hint panel opens for free.
@@ -161,8 +163,14 @@ public:
     void UpdateHint();
     void UpdateCompletion();
 
+    // The Escape key: closes what is on top, a dialog as its negative (or only) button would,
+    // else the share sheet, else the open hint, hint-fail or skip-fail panel, else the gallery
+    // or the menu. During play, and on the completion panel, it does nothing.
+    void OnEscape();
+
 protected:
     void start() override;
+    void update() override;
     void onDestroy() override;
 
     std::string hintText, completionText;
@@ -185,6 +193,11 @@ private:
     bool puzzleSettled() const { return !pastTheLastPuzzle() && !isLoading() && !solveClosing(); }
     // Between OnSolved and OnCompletion, while the puzzle solved is the one on screen.
     bool solveClosing() const { return solvedPuzzle_ && solvedPuzzle_ == loadedPuzzle; }
+    // Shows every StockOffer of the screen what the stock now is.
+    void showStockOffers();
+    // The counter in step with the puzzle placed (or its place taken by the ending).
+    void showPuzzleCounter();
+    bool panelShown(const ml::Ref<ml::GameObject>& panel) const;
     // The completion's flags, event and sound, for the puzzle numbered `puzzle`.
     void recordCompletion(int puzzle);
     void setPuzzleButtonsUsable(bool usable);
@@ -198,6 +211,9 @@ private:
     bool completionPanelOpen_ = false;
     ml::Ref<ml::GameObject> solvedPuzzle_;  // the puzzle that said OnSolved
     int loadedNumber_ = 0;  // the number of loadedPuzzle
+    // Modal panels shown and not yet asked to hide, most recent last: what Escape may close.
+    std::vector<ml::Ref<ml::GameObject>> shownPanels_;
+    bool galleryShown_ = false, menuShown_ = false;  // slid in (or sliding in), not yet asked out
 };
 
 }  // namespace mindlark

@@ -3,14 +3,13 @@
 #include <charconv>
 
 #include "audio/SoundManager.h"
-#include "base/PrefKeys.h"
-#include "base/SavedValues.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "game/GalleryGrid.h"
 #include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
+#include "game/Progress.h"
 
 namespace mindlark {
 
@@ -93,22 +92,26 @@ void GameManager::OnLevel() {
 // Both slides are value tweens on this object, so a panel closed mid-slide is driven by both
 // tweens until each has run out; the later one ends last, and so decides where it rests.
 void GameManager::OnGalleryPanelAppear() {
+    galleryShown_ = true;
     play(&SoundManager::CallBackForSlide);
     OnGalleryRefresh();
     if (GalleryPanel) slide(*this, -width(*GalleryPanel), 0, &GameManager::changePosGallery);
 }
 
 void GameManager::OnGalleryPanelDisappear() {
+    galleryShown_ = false;
     play(&SoundManager::CallBackForSlide);
     if (GalleryPanel) slide(*this, 0, -width(*GalleryPanel), &GameManager::changePosGallery);
 }
 
 void GameManager::OnMenuPanelAppear() {
+    menuShown_ = true;
     play(&SoundManager::CallBackForSlide);
     if (MenuPanel) slide(*this, -width(*MenuPanel), 0, &GameManager::changePosMenu);
 }
 
 void GameManager::OnMenuPanelDisappear() {
+    menuShown_ = false;
     play(&SoundManager::CallBackForSlide);
     if (MenuPanel) slide(*this, 0, -width(*MenuPanel), &GameManager::changePosMenu);
 }
@@ -129,10 +132,10 @@ void GameManager::OnGalleryRefresh() {
         ml::GameObject& entry = *list->child(i - 1);
         const int puzzle = static_cast<int>(i);
         if (ml::Text* number = textOnChild(&entry, 0)) number->text = std::to_string(puzzle);
-        const bool unlocked = savedInt(*this, prefs::unlockedKey(puzzle), 0) != 0;
-        const bool completed = unlocked && savedInt(*this, prefs::completedKey(puzzle), 0) == 1;
-        if (ml::Image* badge = badgeOf(entry)) showBadge(*badge, !unlocked ? Locked : completed ? Completed : Underway);
-        if (auto* button = entry.getComponent<ml::Button>()) button->interactable = unlocked;
+        const PuzzleState state = puzzleState(*this, puzzle);
+        if (ml::Image* badge = badgeOf(entry))
+            showBadge(*badge, state == PuzzleState::Locked ? Locked : state == PuzzleState::Completed ? Completed : Underway);
+        if (auto* button = entry.getComponent<ml::Button>()) button->interactable = state != PuzzleState::Locked;
     }
 }
 

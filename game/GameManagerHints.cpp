@@ -46,6 +46,8 @@ void GameManager::OnHint() {
         return;
     }
     setHintKey(HintKey() - 1);
+    // Asked from the hint-fail panel, once a video has paid for it.
+    if (panelShown(HintFailPanel)) OnHintFailPanelDisappear();
     OnHintShowPanelAppear();
 }
 
@@ -63,6 +65,9 @@ void GameManager::OnSkip() {
     saveInt(*this, prefs::unlockedKey(next), 1);
     setHintKey(HintKey() - kSkipCost);
     setPuzzleNumber(next);
+    // Asked from the skip-fail panel, once videos have paid for it: it must not stay open over
+    // the next puzzle.
+    if (panelShown(SkipFailPanel)) OnSkipFailPanelDisappear();
     LoadPuzzle(true);
 }
 

@@ -3,8 +3,10 @@
 #include "audio/SoundManager.h"
 #include "engine/assets/Registry.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/EndingSummary.h"
 #include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
+#include "game/StockOffer.h"
 #include "input/Registration.h"
 #include "puzzles/Registration.h"
 #include "services/Registration.h"
@@ -33,6 +35,7 @@ void registerGameManager(ml::Registry& registry) {
         .field("SkipButton", &GameManager::SkipButton)
         .field("PuzzleErrorCard", &GameManager::PuzzleErrorCard)
         .field("PuzzleErrorMessage", &GameManager::PuzzleErrorMessage)
+        .field("PuzzleCounter", &GameManager::PuzzleCounter)
         // Hints and skipping, gallery and menu: their fields and handlers join this list.
         .field("DontHaveHints", &GameManager::DontHaveHints)
         .field("videoNotAvailableText", &GameManager::videoNotAvailableText)
@@ -46,8 +49,20 @@ void registerGameManager(ml::Registry& registry) {
         .handler("OnCompletion", &GameManager::OnCompletion)
         .handler("OnNext", &GameManager::OnNext)
         .handler("OnReplay", &GameManager::OnReplay)
-        .handler("OnReload", &GameManager::OnReload);
+        .handler("OnReload", &GameManager::OnReload)
+        .handler("OnEscape", &GameManager::OnEscape);
     registerGallery(registry, manager);
+    registry.add<StockOffer>("StockOffer")
+        .field("Needed", &StockOffer::Needed)
+        .field("Short", &StockOffer::Short)
+        .field("Enough", &StockOffer::Enough);
+    registry.add<EndingSummary>("EndingSummary")
+        .field("Title", &EndingSummary::Title)
+        .field("Message", &EndingSummary::Message)
+        .field("AllSolvedTitle", &EndingSummary::AllSolvedTitle)
+        .field("AllSolvedMessage", &EndingSummary::AllSolvedMessage)
+        .field("SomeSolvedTitle", &EndingSummary::SomeSolvedTitle)
+        .field("SomeSolvedMessage", &EndingSummary::SomeSolvedMessage);
 }
 
 void registerSoundManager(ml::Registry& registry) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Registry.h"
+#include "engine/ui/UiInput.h"
 #include "puzzles/AnswerText.h"
 
 namespace mindlark {
@@ -15,22 +16,25 @@ void TypedAnswerPuzzle::CheckText(ml::InputField* inputField) {
         complain("its input field \"" + inputField->gameObject().name + "\" has no Properties holding the answer");
         return;
     }
+    const std::string typed = answerCore(inputField->text);
     bool right = false;
     switch (comparison_) {
         case Comparison::WholeNumber: {
-            const auto number = parseWholeNumber(upperCaseFirst_ ? upperCased(inputField->text) : inputField->text);
+            const auto number = parseWholeNumber(upperCaseFirst_ ? upperCased(typed) : typed);
             if (!number) return;  // not a number: the player may correct it and submit again
             right = *number == answer->IntegerValue;
             break;
         }
         case Comparison::ExactWord:
-            right = upperCased(inputField->text) == answer->StringValue;
+            right = upperCased(typed) == answer->StringValue;
             break;
         case Comparison::ContainedWord:
-            right = upperCased(inputField->text).find(answer->StringValue) != std::string::npos;
+            right = upperCased(typed).find(answer->StringValue) != std::string::npos;
             break;
     }
     if (right) {
+        // Solved: nothing more to type, and a second Return must not answer it again.
+        if (ml::focusedInputField(scene()) == inputField) ml::UiInput::of(scene()).focus(nullptr);
         rightAnswer();
     } else {
         wrongAnswer();

@@ -105,7 +105,20 @@ void DialogBox::OnPressingNegativeButton() {
     }
 }
 
+bool DialogBox::dismiss() {
+    if (closing_ || !gameObject().activeInHierarchy()) return false;
+    if (showing(negativeButton.get())) {
+        OnPressingNegativeButton();
+    } else if (showing(positiveButton.get())) {
+        OnPressingPositiveButton();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void DialogBox::CloseDialog() {
+    closing_ = true;
     if (dialog) {
         dialog->setAnchoredPosition({0, 0});
         // Up is towards smaller y on this screen.

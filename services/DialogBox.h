@@ -40,6 +40,9 @@ public:
     void OnPressingNegativeButton();
     // Slides the panel up off the screen; the dialog is gone 0.3 s later, before the slide ends.
     void CloseDialog();
+    // Escape on the dialog: what its negative button does, or its only button where the negative
+    // one is hidden. False when it shows no button (a self-closing dialog) or is already closing.
+    bool dismiss();
 
     std::string storePageAddress() const;
 
@@ -48,6 +51,9 @@ protected:
 
 private:
     const std::string& dialogName() const { return gameObject().name; }
+    static bool showing(const ml::Button* button) { return button && button->gameObject().activeInHierarchy(); }
+
+    bool closing_ = false;
 };
 
 }  // namespace mindlark

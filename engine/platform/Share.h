@@ -18,6 +18,8 @@ class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual void share(const ShareRequest& request) = 0;
+    // Closes a sheet that shows on the screen, as its own close button would; false when none does.
+    virtual bool dismiss() { return false; }
 };
 
 class RecordingShareSheet : public ShareSheet {

@@ -221,7 +221,8 @@ void UiInput::keyboard(const Input& input) {
                     for (const auto& listener : listeners)
                         if (listener) listener();
                 }
-                focus(nullptr);
+                // As in a desktop form, the field keeps the keyboard: after a wrong answer the next
+                // try is typed straight in. A field that the submit put away loses it next frame.
                 break;
             }
             case Input::Key::Escape: focus(nullptr); break;

@@ -64,7 +64,7 @@ struct FieldStage : UiStage {
     }
 };
 
-TEST(UiInputFieldTest, PressFocusesTypingGoesInReturnSubmitsAndEndsTheEdit) {
+TEST(UiInputFieldTest, PressFocusesTypingGoesInReturnSubmitsAndKeepsEditing) {
     FieldStage stage;
     InputField& answer = stage.field("Answer", {360, 300});
     answer.contentType = ContentType::IntegerNumber;
@@ -81,10 +81,24 @@ TEST(UiInputFieldTest, PressFocusesTypingGoesInReturnSubmitsAndEndsTheEdit) {
 
     answer.submitListeners.push_back([&stage] { stage.log.push_back("listener"); });
     stage.key(Input::Key::Return);
-    EXPECT_EQ(stage.log, (Strings{"submit@Answer", "listener", "endEdit@Answer"}));
-    EXPECT_FALSE(answer.focused());
+    EXPECT_EQ(stage.log, (Strings{"submit@Answer", "listener"}));
+    EXPECT_TRUE(answer.focused());
+    answer.text.clear();  // as a wrong answer empties it
     stage.type("9");
-    EXPECT_EQ(answer.text, "12");
+    stage.key(Input::Key::Return);
+    EXPECT_EQ(answer.text, "9") << "the next try goes in without a click";
+    EXPECT_EQ(stage.log, (Strings{"submit@Answer", "listener", "submit@Answer", "listener"}));
+}
+
+TEST(UiInputFieldTest, ASubmitThatPutsTheFieldAwayEndsTheFocus) {
+    FieldStage stage;
+    InputField& answer = stage.field("Answer", {360, 300});
+    stage.tap({360, 300});
+    answer.submitListeners.push_back([&answer] { answer.interactable = false; });
+    stage.key(Input::Key::Return);
+    stage.type("x");
+    EXPECT_FALSE(answer.focused());
+    EXPECT_EQ(answer.text, "");
 }
 
 TEST(UiInputFieldTest, FocusMovesAndEndsTheEditOfTheFieldLosingIt) {

@@ -9,8 +9,8 @@ using mindlark::RewardType;
 
 namespace {
 
-constexpr const char* kWatchForHint = "Game/Canvas/HintFailPanel/HintFailContent/WatchVideo";
-constexpr const char* kWatchForSkip = "Game/Canvas/SkipFailPanel/SkipFailContent/WatchVideoForSkip";
+constexpr const char* kWatchForHint = "Game/Canvas/HintFailPanel/HintFailContent/HintFailShort/WatchVideo";
+constexpr const char* kWatchForSkip = "Game/Canvas/SkipFailPanel/SkipFailContent/SkipFailShort/WatchVideoForSkip";
 
 class HintVideo : public HintScreen {
 protected:

@@ -74,6 +74,7 @@ TEST_F(TypedFixture, WholeNumberAnswersAreParsedStrictly) {
                            {"", Outcome::Nothing},
                            {"+-8", Outcome::Nothing},
                            {"8 8", Outcome::Nothing},
+                           {"\u00A08\u200B", Outcome::Right},
                            {"2147483648", Outcome::Nothing},
                            {"99999999999999999999", Outcome::Nothing}});
 }
@@ -88,13 +89,20 @@ TEST_F(TypedFixture, MemberThirtyFourReadsNumbersTheSameWay) {
     expectOutcomes(*this, {{" 01", Outcome::Right}, {"7", Outcome::Wrong}, {"one", Outcome::Nothing}});
 }
 
-TEST_F(TypedFixture, ExactWordsIgnoreCaseButNothingElse) {
+// Case, white space around the word and invisible characters are forgiven; nothing else is.
+TEST_F(TypedFixture, ExactWordsIgnoreCaseSurroundingSpaceAndZeroWidthCharacters) {
     make(11, R"(, "StringValue": "ANYTHING")");
     expectOutcomes(*this, {{"anything", Outcome::Right},
                            {"AnyThing", Outcome::Right},
-                           {"ANYTHING", Outcome::Right},
-                           {"anything ", Outcome::Wrong},
+                           {"anything ", Outcome::Right},
+                           {"  anything   ", Outcome::Right},
+                           {"\u00A0anything\u3000", Outcome::Right},   // no-break and ideographic spaces
+                           {"any\u200Bthing\uFEFF", Outcome::Right},   // zero-width space, byte-order mark
+                           {"\u200D anything \u2060", Outcome::Right}, // zero-width joiner, word joiner
+                           {"any thing", Outcome::Wrong},
+                           {"anything.", Outcome::Wrong},
                            {"anythings", Outcome::Wrong},
+                           {" \u200B ", Outcome::Wrong},
                            {"", Outcome::Wrong}});
 }
 
@@ -103,6 +111,7 @@ TEST_F(TypedFixture, ContainedWordsMayStandInsideLongerText) {
     expectOutcomes(*this, {{"no", Outcome::Right},
                            {"I say no!", Outcome::Right},
                            {"nothing", Outcome::Right},
+                           {"n\u200Bo ", Outcome::Right},
                            {"n o", Outcome::Wrong},
                            {"on", Outcome::Wrong}});
 }
