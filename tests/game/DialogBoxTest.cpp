@@ -173,6 +173,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialogButtons,
                                            PressCase{"rateus", true, false, std::nullopt, false, false},
                                            PressCase{"Shop", false, false, std::nullopt, false, false}));
 
+// Escape answers a dialog as its negative button would, or its only button where the negative
+// one is hidden; a dialog without buttons, or one already closing, is left to itself.
+struct DismissCase {
+    std::string dialog, positive, negative;
+    bool dismissed;
+    std::optional<std::string> event;
+};
+
+class DialogDismiss : public DialogTest, public ::testing::WithParamInterface<DismissCase> {};
+
+TEST_P(DialogDismiss, AnswersAsTheNegativeOrOnlyButtonWould) {
+    const DismissCase& c = GetParam();
+    DialogBox& box = show(c.dialog, c.positive, c.negative);
+    wait(0.5);
+    EXPECT_EQ(box.dismiss(), c.dismissed) << c.dialog;
+    EXPECT_FALSE(box.dismiss()) << c.dialog << ": once closing, a second Escape goes past it";
+    EXPECT_EQ(analytics.events.size(), c.event ? 1u : 0u) << c.dialog;
+    if (c.event && !analytics.events.empty()) {
+        EXPECT_EQ(analytics.events[0].name, *c.event);
+    }
+    EXPECT_TRUE(urls.opened.empty()) << c.dialog << ": Escape never accepts";
+    EXPECT_EQ(prefs->getString("RateUsPressed", "unset"), "unset") << c.dialog << ": Escape never accepts";
+    wait(0.3 + kFrame);
+    EXPECT_EQ(find(c.dialog) == nullptr, c.dismissed) << c.dialog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogDismiss,
+                         ::testing::Values(DismissCase{"RateUs", "Yes", "No", true, "RateUs No Presssed"},
+                                           DismissCase{"AddHints", "OK", "", true, std::nullopt},
+                                           DismissCase{"VideoNotAvailable", "OK", "Close", true, std::nullopt},
+                                           DismissCase{"Saved", "", "", false, std::nullopt}));
+
 TEST_F(DialogTest, YesOpensTheStorePageOfThisApp) {
     services.appIdentifier = "com.example.odd id&x=1";
     press(*show("RateUs").positiveButton);
