@@ -135,6 +135,12 @@ public:
 
     void addRewardListener(std::function<void()> listener) override { listeners_.push_back(std::move(listener)); }
 
+    bool dismiss() override {
+        if (state_ != State::Playing) return false;
+        end(false);
+        return true;
+    }
+
     GameObject* overlay() const { return overlay_.get(); }
 
 private:

@@ -9,6 +9,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Ads.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Share.h"
 #include "engine/render/ParticleEffect.h"
@@ -188,8 +189,8 @@ void GameManager::placeCurrentPuzzle() {
 
 void GameManager::showPuzzleCounter() {
     if (!PuzzleCounter) return;
-    PuzzleCounter->gameObject().setActive(!pastTheLastPuzzle());
-    PuzzleCounter->text = std::to_string(PuzzleNumber()) + " / " + std::to_string(kPuzzleCount);
+    PuzzleCounter->text = pastTheLastPuzzle() ? PuzzleCounterAtEnd
+                                              : std::to_string(PuzzleNumber()) + " / " + std::to_string(kPuzzleCount);
 }
 
 void GameManager::showPuzzleError(const std::string& message) {
@@ -335,6 +336,8 @@ bool GameManager::panelShown(const ml::Ref<ml::GameObject>& panel) const {
 }
 
 void GameManager::OnEscape() {
+    // A rewarded video lies over everything, dialogs too.
+    if (ml::AdService* ads = scene().services().ads; ads && ads->rewardedVideo().dismiss()) return;
     // Dialogs are made last under the canvas, so the last one found is drawn on top.
     std::vector<DialogBox*> dialogs;
     scene().root().getComponentsInChildren(dialogs);

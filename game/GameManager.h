@@ -48,8 +48,9 @@ public:
     ml::Ref<ml::Button> HintButton, SkipButton;
     ml::Ref<ml::GameObject> PuzzleErrorCard;
     ml::Ref<ml::Text> PuzzleErrorMessage;
-    // "23 / 58": the puzzle on screen and the count; hidden while the ending shows.
+    // "23 / 58": the puzzle on screen and the count; while the ending shows, PuzzleCounterAtEnd.
     ml::Ref<ml::Text> PuzzleCounter;
+    std::string PuzzleCounterAtEnd;
 
     // ---- Hints and skipping: fields ----
     // Puzzles without a hint: their hint panel opens for free.
@@ -163,8 +164,8 @@ public:
     void UpdateHint();
     void UpdateCompletion();
 
-    // The Escape key: closes what is on top, a dialog as its negative (or only) button would,
-    // else the share sheet, else the open hint, hint-fail or skip-fail panel, else the gallery
+    // The Escape key: closes what is on top: a rewarded video (unrewarded), else a dialog as its
+    // negative (or only) button would, else the share sheet, else the open hint, hint-fail or skip-fail panel, else the gallery
     // or the menu. During play, and on the completion panel, it does nothing.
     void OnEscape();
 

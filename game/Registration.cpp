@@ -36,6 +36,7 @@ void registerGameManager(ml::Registry& registry) {
         .field("PuzzleErrorCard", &GameManager::PuzzleErrorCard)
         .field("PuzzleErrorMessage", &GameManager::PuzzleErrorMessage)
         .field("PuzzleCounter", &GameManager::PuzzleCounter)
+        .field("PuzzleCounterAtEnd", &GameManager::PuzzleCounterAtEnd)
         // Hints and skipping, gallery and menu: their fields and handlers join this list.
         .field("DontHaveHints", &GameManager::DontHaveHints)
         .field("videoNotAvailableText", &GameManager::videoNotAvailableText)

@@ -44,6 +44,9 @@ public:
     // on a thread of the service's own: a listener that touches the game must hand over.
     // Every listener added is called, so add each one once.
     virtual void addRewardListener(std::function<void()> listener) = 0;
+    // Closes a video that plays, as its close button would, so nothing is rewarded; false when
+    // none plays.
+    virtual bool dismiss() { return false; }
 };
 
 class AdService {

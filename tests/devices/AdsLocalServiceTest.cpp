@@ -208,6 +208,19 @@ TEST_F(LocalAds, ClosingEarlyEndsTheVideoAndReportsNothing) {
     EXPECT_TRUE(video().isLoaded());
 }
 
+// Escape closes a video as its close button would; with none playing it goes past.
+TEST_F(LocalAds, DismissingClosesOnlyAPlayingVideoAndReportsNothing) {
+    make();
+    EXPECT_FALSE(video().dismiss());
+    loadedVideoPlaying();
+    wait(2);
+    EXPECT_TRUE(video().dismiss());
+    EXPECT_FALSE(ads->videoOverlay());
+    EXPECT_FALSE(video().dismiss());
+    wait(10);
+    EXPECT_EQ(reports, 0);
+}
+
 TEST_F(LocalAds, ShowingWithoutALoadedVideoShowsNothing) {
     make();
     video().show();
