@@ -35,7 +35,6 @@ struct Drawn {
     Area area;
     ml::Vec2 centre;
     std::optional<ml::Color> fill;  // an opaque single-coloured shape
-    const ml::GameObject* hiddenUnder;  // the inactive object that keeps it off the screen, if any
 };
 
 Area areaOf(const ml::GameObject& o) {
@@ -76,15 +75,22 @@ void showAtFullSize(ml::GameObject& o) {
     for (auto& child : o.children()) showAtFullSize(*child);
 }
 
-void listInDrawingOrder(const ml::GameObject& o, const ml::GameObject* hiddenUnder, std::vector<Drawn>& out) {
-    if (!hiddenUnder && !o.activeSelf()) hiddenUnder = &o;
-    out.push_back({&o, areaOf(o), o.worldCenter(), fillOf(o), hiddenUnder});
-    for (auto& child : o.children()) listInDrawingOrder(*child, hiddenUnder, out);
+void listInDrawingOrder(const ml::GameObject& o, std::vector<Drawn>& out) {
+    out.push_back({&o, areaOf(o), o.worldCenter(), fillOf(o)});
+    for (auto& child : o.children()) listInDrawingOrder(*child, out);
 }
 
 bool isWithin(const ml::GameObject* o, const ml::GameObject* ancestor) {
     for (; o; o = o->parent())
         if (o == ancestor) return true;
+    return false;
+}
+
+// Whether something inactive keeps `o` off the screen while `shown` is on it: a closed panel,
+// or one of two groups of a panel that take turns.
+bool hiddenApartFrom(const ml::GameObject* o, const ml::GameObject* shown) {
+    for (; o; o = o->parent())
+        if (!o->activeSelf() && !isWithin(shown, o)) return true;
     return false;
 }
 
@@ -107,7 +113,7 @@ public:
             return;
         }
         showAtFullSize(*root);
-        listInDrawingOrder(*root, nullptr, drawn_);
+        listInDrawingOrder(*root, drawn_);
         ml::Color cream;
         EXPECT_TRUE(assets_.paletteColor("Cream", cream));
         cream_ = cream;
@@ -125,7 +131,7 @@ public:
         for (std::size_t i = index; i-- > 0;) {
             const Drawn& d = drawn_[i];
             if (!d.fill || !d.area.holds(thing.centre)) continue;
-            if (d.hiddenUnder && !isWithin(thing.object, d.hiddenUnder)) continue;
+            if (hiddenApartFrom(d.object, thing.object)) continue;
             if (d.fill->a < 0.99f) {
                 seeThrough.push_back(*d.fill);
                 continue;
