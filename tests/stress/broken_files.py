@@ -215,8 +215,11 @@ CASES = {
     "template syntax error": template_case('"name": "Level4",', '"name": "Level4",,', f"LEVEL{BROKEN}.json", "line"),
     "template wrong field kind": template_case('"fontSize": 42', '"fontSize": "big"', f"LEVEL{BROKEN}.json",
                                                "fontSize"),
-    "template unknown handler": template_case("Puzzle4Controller.CheckText(AnswerField)",
-                                              "Puzzle4Controller.NoSuchHandler(AnswerField)",
+    # Its answer row's handler is written in a shared part, so a button of its own names the bad one.
+    "template unknown handler": template_case('"name": "IAP", "at": [360, 880], "size": [10, 10]',
+                                              '"name": "IAP", "at": [360, 880], "size": [10, 10], "components": '
+                                              '[ { "type": "Button", "onClick": '
+                                              '[ "Puzzle4Controller.NoSuchHandler(IAP)" ] } ]',
                                               f"LEVEL{BROKEN}.json", "NoSuchHandler"),
     "template reference outside itself": template_case('"IndicationAppearingPlace": "IAP"',
                                                        '"IndicationAppearingPlace": "../Canvas/TopBar"',
