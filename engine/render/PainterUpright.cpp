@@ -116,8 +116,20 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
     const bool sharp = !(radius > 0);
     const int rowFrom = sharp ? h.outerFrom : h.innerFrom, rowTo = sharp ? h.outerTo : h.innerTo;
     fillRow(h.outerFrom, h.outerTo, v.innerFrom, v.innerTo);
-    for (int y = v.outerFrom; y < v.outerTo; ++y)
-        if (y < v.innerFrom || y >= v.innerTo) fillRow(rowFrom, rowTo, y, y + 1);
+    // Rows above and below that band: those equally far into the edge look alike (the band of a
+    // stroke, the rows between round corners) and go together.
+    auto outsideBand = [&](int y) { return y < v.innerFrom || y >= v.innerTo; };
+    for (int y = v.outerFrom; y < v.outerTo;) {
+        if (!outsideBand(y)) {
+            y = v.innerTo;
+            continue;
+        }
+        const float outer = v.outer(y + 0.5f), inner = v.inner(y + 0.5f);
+        int end = y + 1;
+        while (end < v.outerTo && outsideBand(end) && v.outer(end + 0.5f) == outer && v.inner(end + 0.5f) == inner) ++end;
+        fillRow(rowFrom, rowTo, y, end);
+        y = end;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     if (sharp) return true;
 
