@@ -1,0 +1,108 @@
+// Counts what a program asks of SDL and its font library, for the benchmarks: loaded with
+// LD_PRELOAD, it passes every call on and, at exit, writes to $SDL_COUNTS_OUT (or stderr) how
+// many fonts were opened, textures made, and draw calls issued per frame (a frame ends at each
+// SDL_RenderClear). Calls inside the libraries themselves are not seen, only the program's own.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static long long fontOpens, texturesMade, frames, drawsThisFrame, drawsTotal, busiestFrame;
+static long long *perFrame;
+static long long byName[16];
+static const char* names[16];
+static size_t perFrameCap;
+
+static void endFrame(void) {
+    if (frames > 0) {
+        if ((size_t)frames > perFrameCap) {
+            perFrameCap = perFrameCap ? perFrameCap * 2 : 4096;
+            perFrame = realloc(perFrame, perFrameCap * sizeof *perFrame);
+        }
+        perFrame[frames - 1] = drawsThisFrame;
+        if (drawsThisFrame > busiestFrame) busiestFrame = drawsThisFrame;
+    }
+    drawsThisFrame = 0;
+}
+
+static int byCount(const void* a, const void* b) {
+    const long long x = *(const long long*)a, y = *(const long long*)b;
+    return (x > y) - (x < y);
+}
+
+__attribute__((destructor)) static void report(void) {
+    endFrame();
+    const char* path = getenv("SDL_COUNTS_OUT");
+    FILE* out = path ? fopen(path, "w") : stderr;
+    if (!out) return;
+    long long median = 0;
+    if (frames > 0) {
+        qsort(perFrame, (size_t)frames, sizeof *perFrame, byCount);
+        median = perFrame[frames / 2];
+    }
+    fprintf(out, "font_opens %lld\ntextures_made %lld\nframes %lld\ndraw_calls %lld\n", fontOpens, texturesMade,
+            frames, drawsTotal);
+    fprintf(out, "draw_calls_median_frame %lld\ndraw_calls_busiest_frame %lld\n", median, busiestFrame);
+    for (int i = 0; i < 16; ++i)
+        if (names[i]) fprintf(out, "calls %s %lld\n", names[i], byName[i]);
+    if (out != stderr) fclose(out);
+}
+
+#define REAL(name) static __typeof__(name##_t)* real; if (!real) real = (__typeof__(name##_t)*)dlsym(RTLD_NEXT, #name)
+#define DRAW(ret, name, params, args)          \
+    typedef ret name##_t params;               \
+    ret name params {                          \
+        REAL(name);                            \
+        ++drawsThisFrame, ++drawsTotal;        \
+        ++byName[__LINE__ % 16]; names[__LINE__ % 16] = #name; \
+        return real args;                      \
+    }
+
+typedef int SDL_RenderClear_t(void*);
+int SDL_RenderClear(void* r) {
+    REAL(SDL_RenderClear);
+    endFrame();
+    ++frames;
+    return real(r);
+}
+
+typedef void* TTF_OpenFont_t(const char*, int);
+void* TTF_OpenFont(const char* file, int size) {
+    REAL(TTF_OpenFont);
+    ++fontOpens;
+    return real(file, size);
+}
+typedef void* TTF_OpenFontDPI_t(const char*, int, unsigned, unsigned);
+void* TTF_OpenFontDPI(const char* file, int size, unsigned h, unsigned v) {
+    REAL(TTF_OpenFontDPI);
+    ++fontOpens;
+    return real(file, size, h, v);
+}
+typedef void* SDL_CreateTexture_t(void*, unsigned, int, int, int);
+void* SDL_CreateTexture(void* r, unsigned format, int access, int w, int h) {
+    REAL(SDL_CreateTexture);
+    ++texturesMade;
+    return real(r, format, access, w, h);
+}
+typedef void* SDL_CreateTextureFromSurface_t(void*, void*);
+void* SDL_CreateTextureFromSurface(void* r, void* s) {
+    REAL(SDL_CreateTextureFromSurface);
+    ++texturesMade;
+    return real(r, s);
+}
+
+DRAW(int, SDL_RenderFillRect, (void* r, const void* rect), (r, rect))
+DRAW(int, SDL_RenderFillRectF, (void* r, const void* rect), (r, rect))
+DRAW(int, SDL_RenderFillRects, (void* r, const void* rects, int n), (r, rects, n))
+DRAW(int, SDL_RenderFillRectsF, (void* r, const void* rects, int n), (r, rects, n))
+DRAW(int, SDL_RenderDrawLine, (void* r, int a, int b, int c, int d), (r, a, b, c, d))
+DRAW(int, SDL_RenderDrawLines, (void* r, const void* p, int n), (r, p, n))
+DRAW(int, SDL_RenderDrawPoints, (void* r, const void* p, int n), (r, p, n))
+DRAW(int, SDL_RenderCopy, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
+DRAW(int, SDL_RenderCopyF, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
+DRAW(int, SDL_RenderCopyEx, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
+     (r, t, s, d, a, c, f))
+DRAW(int, SDL_RenderCopyExF, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
+     (r, t, s, d, a, c, f))
+DRAW(int, SDL_RenderGeometry, (void* r, void* t, const void* v, int nv, const int* i, int ni), (r, t, v, nv, i, ni))
