@@ -10,7 +10,7 @@
 
 static long long fontOpens, texturesMade, frames, drawsThisFrame, drawsTotal, busiestFrame;
 static long long *perFrame;
-static long long byName[16];
+static long long byName[16];  // draw calls by entry point, in the order below
 static const char* names[16];
 static size_t perFrameCap;
 
@@ -50,13 +50,13 @@ __attribute__((destructor)) static void report(void) {
 }
 
 #define REAL(name) static __typeof__(name##_t)* real; if (!real) real = (__typeof__(name##_t)*)dlsym(RTLD_NEXT, #name)
-#define DRAW(ret, name, params, args)          \
-    typedef ret name##_t params;               \
-    ret name params {                          \
-        REAL(name);                            \
-        ++drawsThisFrame, ++drawsTotal;        \
-        ++byName[__LINE__ % 16]; names[__LINE__ % 16] = #name; \
-        return real args;                      \
+#define DRAW(slot, ret, name, params, args)          \
+    typedef ret name##_t params;                     \
+    ret name params {                                \
+        REAL(name);                                  \
+        ++drawsThisFrame, ++drawsTotal;              \
+        ++byName[slot], names[slot] = #name;         \
+        return real args;                            \
     }
 
 typedef int SDL_RenderClear_t(void*);
@@ -92,17 +92,17 @@ void* SDL_CreateTextureFromSurface(void* r, void* s) {
     return real(r, s);
 }
 
-DRAW(int, SDL_RenderFillRect, (void* r, const void* rect), (r, rect))
-DRAW(int, SDL_RenderFillRectF, (void* r, const void* rect), (r, rect))
-DRAW(int, SDL_RenderFillRects, (void* r, const void* rects, int n), (r, rects, n))
-DRAW(int, SDL_RenderFillRectsF, (void* r, const void* rects, int n), (r, rects, n))
-DRAW(int, SDL_RenderDrawLine, (void* r, int a, int b, int c, int d), (r, a, b, c, d))
-DRAW(int, SDL_RenderDrawLines, (void* r, const void* p, int n), (r, p, n))
-DRAW(int, SDL_RenderDrawPoints, (void* r, const void* p, int n), (r, p, n))
-DRAW(int, SDL_RenderCopy, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
-DRAW(int, SDL_RenderCopyF, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
-DRAW(int, SDL_RenderCopyEx, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
+DRAW(0, int, SDL_RenderFillRect, (void* r, const void* rect), (r, rect))
+DRAW(1, int, SDL_RenderFillRectF, (void* r, const void* rect), (r, rect))
+DRAW(2, int, SDL_RenderFillRects, (void* r, const void* rects, int n), (r, rects, n))
+DRAW(3, int, SDL_RenderFillRectsF, (void* r, const void* rects, int n), (r, rects, n))
+DRAW(4, int, SDL_RenderDrawLine, (void* r, int a, int b, int c, int d), (r, a, b, c, d))
+DRAW(5, int, SDL_RenderDrawLines, (void* r, const void* p, int n), (r, p, n))
+DRAW(6, int, SDL_RenderDrawPoints, (void* r, const void* p, int n), (r, p, n))
+DRAW(7, int, SDL_RenderCopy, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
+DRAW(8, int, SDL_RenderCopyF, (void* r, void* t, const void* s, const void* d), (r, t, s, d))
+DRAW(9, int, SDL_RenderCopyEx, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
      (r, t, s, d, a, c, f))
-DRAW(int, SDL_RenderCopyExF, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
+DRAW(10, int, SDL_RenderCopyExF, (void* r, void* t, const void* s, const void* d, double a, const void* c, int f),
      (r, t, s, d, a, c, f))
-DRAW(int, SDL_RenderGeometry, (void* r, void* t, const void* v, int nv, const int* i, int ni), (r, t, v, nv, i, ni))
+DRAW(11, int, SDL_RenderGeometry, (void* r, void* t, const void* v, int nv, const int* i, int ni), (r, t, v, nv, i, ni))

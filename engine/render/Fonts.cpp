@@ -12,7 +12,8 @@ namespace ml {
 
 namespace {
 
-constexpr std::size_t kMaxOpenFonts = 48;
+// Any size does to open a face; each use sets its own.
+constexpr int kOpeningSize = 16;
 
 struct Candidate {
     const char* file;
@@ -73,12 +74,6 @@ const char* faceName(FontFace face) {
     return "?";
 }
 
-bool opens(const std::filesystem::path& path) {
-    TTF_Font* probe = TTF_OpenFont(path.c_str(), 16);
-    if (probe) TTF_CloseFont(probe);
-    return probe != nullptr;
-}
-
 }  // namespace
 
 Fonts::Fonts(Log& log, std::vector<std::filesystem::path> searchDirs)
@@ -88,7 +83,8 @@ Fonts::Fonts(Log& log, std::vector<std::filesystem::path> searchDirs)
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, open] : open_) TTF_CloseFont(open.font);
+    for (auto& [key, open] : open_)
+        if (open.font) TTF_CloseFont(open.font);
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -127,7 +123,7 @@ const Fonts::Choice& Fonts::choose(FontFace face, bool bold) {
     std::string missing;
     for (const Candidate& c : list) {
         const auto found = index().find(c.file);
-        if (found != index().end() && ttfStarted_ && opens(found->second)) {
+        if (found != index().end() && ttfStarted_ && open(found->second, bold && !c.bold, false)) {
             choice = {found->second, bold && !c.bold, missing.empty()};
             break;
         }
@@ -145,35 +141,30 @@ std::filesystem::path Fonts::file(FontFace face, bool bold) { return choose(face
 
 bool Fonts::hasOwnFile(FontFace face, bool bold) { return choose(face, bold).own; }
 
-TTF_Font* Fonts::get(FontFace face, int pixelSize, bool bold, bool italic) {
-    if (face == FontFace::Emoji) bold = false;
-    pixelSize = std::max(pixelSize, 1);
-    const Key key{face, bold, italic, pixelSize};
-    if (auto it = open_.find(key); it != open_.end()) {
-        it->second.lastUse = ++uses_;
-        return it->second.font;
+TTF_Font* Fonts::open(const std::filesystem::path& path, bool syntheticBold, bool italic) {
+    const Key key{path.string(), syntheticBold, italic};
+    if (auto it = open_.find(key); it != open_.end()) return it->second.font;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), kOpeningSize);
+    if (font) {
+        int style = TTF_STYLE_NORMAL;
+        if (syntheticBold) style |= TTF_STYLE_BOLD;
+        if (italic) style |= TTF_STYLE_ITALIC;
+        TTF_SetFontStyle(font, style);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
-    const Choice& choice = choose(face, bold);
-    if (choice.path.empty()) return nullptr;
-    TTF_Font* font = TTF_OpenFont(choice.path.c_str(), pixelSize);
-    if (!font) return nullptr;
-    int style = TTF_STYLE_NORMAL;
-    if (choice.syntheticBold) style |= TTF_STYLE_BOLD;
-    if (italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(font, style);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (open_.size() >= kMaxOpenFonts) evictOldest();
-    open_.emplace(key, Open{font, ++uses_});
+    open_.emplace(key, Open{font, kOpeningSize});
     return font;
 }
 
-void Fonts::evictOldest() {
-    auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
-        return a.second.lastUse < b.second.lastUse;
-    });
-    if (oldest == open_.end()) return;
-    TTF_CloseFont(oldest->second.font);
-    open_.erase(oldest);
+TTF_Font* Fonts::get(FontFace face, int pixelSize, bool bold, bool italic) {
+    if (face == FontFace::Emoji) bold = false;
+    pixelSize = std::max(pixelSize, 1);
+    const Choice& choice = choose(face, bold);
+    if (choice.path.empty() || !open(choice.path, choice.syntheticBold, italic)) return nullptr;
+    Open& font = open_.at(Key{choice.path.string(), choice.syntheticBold, italic});
+    // A new size empties the font's own glyph cache, so it is set only when it changes.
+    if (font.pixelSize != pixelSize && TTF_SetFontSizeDPI(font.font, pixelSize, 0, 0) == 0) font.pixelSize = pixelSize;
+    return font.font;
 }
 
 }  // namespace ml

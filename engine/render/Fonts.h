@@ -8,7 +8,6 @@
 //   Emoji    Noto Color Emoji: one bitmap strike, open at kEmojiStrike and scale the result
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -35,9 +34,10 @@ public:
 
     static std::vector<std::filesystem::path> defaultSearchDirs();
 
-    // The face at a pixel size (em height), opened on first use. Null when neither the face nor
-    // any fallback could be opened. A pointer stays valid until many other sizes have been asked
-    // for, so use it right away rather than keeping it.
+    // The face at a pixel size (em height). Each file is opened once, on first use, and set to
+    // the size asked for: the pointer stays valid, but is at the size of the latest call for
+    // the same file and style, so use it before asking for another size. Null when neither the
+    // face nor any fallback could be opened.
     TTF_Font* get(FontFace face, int pixelSize, bool bold = true, bool italic = false);
     // The file in use for a face; empty when there is none.
     std::filesystem::path file(FontFace face, bool bold = true);
@@ -52,13 +52,14 @@ private:
     };
     struct Open {
         TTF_Font* font = nullptr;
-        std::uint64_t lastUse = 0;
+        int pixelSize = 0;
     };
-    using Key = std::tuple<FontFace, bool, bool, int>;
+    // A file and the style set on it: synthetic bold, italic.
+    using Key = std::tuple<std::string, bool, bool>;
 
     const Choice& choose(FontFace face, bool bold);
     const std::map<std::string, std::filesystem::path>& index();
-    void evictOldest();
+    TTF_Font* open(const std::filesystem::path& path, bool syntheticBold, bool italic);
 
     Log& log_;
     std::vector<std::filesystem::path> searchDirs_;
@@ -66,8 +67,7 @@ private:
     bool indexed_ = false;
     std::map<std::string, std::filesystem::path> index_;  // file name → first path found
     std::map<std::pair<FontFace, bool>, Choice> choices_;
-    std::map<Key, Open> open_;
-    std::uint64_t uses_ = 0;
+    std::map<Key, Open> open_;  // null fonts too: a file that would not open is not tried again
 };
 
 }  // namespace ml

@@ -1,3 +1,5 @@
+#include <SDL2/SDL_ttf.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -233,6 +235,20 @@ TEST_F(PainterText, EmojiSequencesBecomeOneSprite) {
     const Ink ink = inkEverywhere(frame());
     EXPECT_GT(ink.count, 1000);
     EXPECT_LE(ink.bounds.w, 202);
+}
+
+// Each file is opened once; every size is set on that one font, glyphs scaling with it.
+TEST(Fonts, OneOpenFontPerFaceTakesEverySizeAskedFor) {
+    RecordingLog log;
+    Fonts fonts(log);
+    TTF_Font* small = fonts.get(FontFace::Main, 20);
+    ASSERT_NE(small, nullptr);
+    const int smallHeight = TTF_FontHeight(small);
+    TTF_Font* large = fonts.get(FontFace::Main, 40);
+    EXPECT_EQ(large, small);
+    EXPECT_NEAR(TTF_FontHeight(large), 2 * smallHeight, 2);
+    EXPECT_EQ(TTF_FontHeight(fonts.get(FontFace::Main, 20)), smallHeight) << "and back";
+    EXPECT_NE(fonts.get(FontFace::Mono, 20), small) << "another face is another file";
 }
 
 // Fonts in a folder of our own: just DejaVu Sans, or nothing at all.
