@@ -22,10 +22,12 @@ public:
     DesktopLog(const DesktopLog&) = delete;
     DesktopLog& operator=(const DesktopLog&) = delete;
 
-    void openFile(const std::string& path) {
+    // False, with `error` naming the file and why, when lines can only go to the terminal.
+    bool openFile(const std::string& path, std::string& error) {
         std::lock_guard lock(fileMutex_);
         if (file_) std::fclose(file_);
-        file_ = openPrivatelyToAppend(path);
+        file_ = openPrivatelyToAppend(path, error);
+        return file_ != nullptr;
     }
     void line(std::string_view text) override { write(text, echo_); }
     // For the file only: bookkeeping would drown what a person needs to read.

@@ -37,19 +37,20 @@ std::string FileAnalytics::line(double time, const AnalyticsEvent& event) {
 void FileAnalytics::append(const AnalyticsEvent& event) {
     if (failed_) return;
     if (!file_) {
-        file_ = openPrivatelyToAppend(path_);
-        if (!file_) return fail(std::strerror(errno));
+        std::string error;
+        file_ = openPrivatelyToAppend(path_, error);
+        if (!file_) return fail(error);
     }
     const std::string text = line(clock_ ? clock_() : 0.0, event) + "\n";
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
-        fail(std::strerror(errno));
+        fail("cannot write " + path_ + ": " + std::strerror(errno));
 }
 
 void FileAnalytics::fail(const std::string& what) {
     failed_ = true;
     if (file_) std::fclose(file_);
     file_ = nullptr;
-    if (log_) log_->line("analytics: cannot write " + path_ + " (" + what + "); events are not kept");
+    if (log_) log_->line("analytics: " + what + "; events are not kept");
 }
 
 }  // namespace ml

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace ml {
 namespace {
+
+// What marks a file being written: mkostemp fills in six characters after it.
+constexpr const char* kTemporaryMark = ".tmp-";
 
 std::string describe(const std::string& what, const std::filesystem::path& path, int err) {
     return what + " " + path.string() + ": " + std::strerror(err);
@@ -68,19 +72,23 @@ std::filesystem::path resolveDataFolder(const std::optional<std::string>& flag, 
 }
 
 bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error) {
+    // Missing parents first, outermost first; each made 0700 so that a loose umask opens nothing.
+    std::vector<std::filesystem::path> missing;
     std::error_code ec;
-    if (folder.has_parent_path()) {
-        std::filesystem::create_directories(folder.parent_path(), ec);
-        if (ec) {
-            error = "cannot create the folder " + folder.parent_path().string() + ": " + ec.message();
+    for (auto p = folder; !p.empty() && !std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    bool created = false;
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0) {
+            if (errno == EEXIST) continue;  // made by someone else meanwhile
+            error = describe(*it == folder ? "cannot create the data folder" : "cannot create the folder", *it, errno);
             return false;
         }
-    }
-    // Made 0700 from the start, so there is no moment in which others could look inside.
-    const bool created = ::mkdir(folder.c_str(), 0700) == 0;
-    if (!created && errno != EEXIST) {
-        error = describe("cannot create the data folder", folder, errno);
-        return false;
+        ::chmod(it->c_str(), 0700);
+        created = *it == folder;
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
@@ -91,10 +99,17 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error
         error = "the data folder " + folder.string() + " exists but is not a folder";
         return false;
     }
-    // An existing folder only loses group and other access: one its owner made read-only stays so.
-    const mode_t wanted = created ? 0700 : (info.st_mode & 0700);
-    if ((info.st_mode & 07777) != wanted && ::chmod(folder.c_str(), wanted) != 0) {
-        error = describe("cannot make the data folder private", folder, errno);
+    if (created) return true;
+    // Someone else's folder, or one others can write to, could be made to swap our files for links.
+    if (info.st_uid != ::geteuid()) {
+        error = "the data folder " + folder.string() + " belongs to another user; choose a folder of your own";
+        return false;
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        error = "the data folder " + folder.string() + " can be written by other users (mode " + mode +
+                "); choose a folder only you can write to";
         return false;
     }
     return true;
@@ -102,8 +117,14 @@ bool ensurePrivateFolder(const std::filesystem::path& folder, std::string& error
 
 bool writeFilePrivately(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
                         std::string& error) {
+    struct stat existing {};
+    if (::lstat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error = "will not write " + file.string() + ": " +
+                (S_ISLNK(existing.st_mode) ? "it is a symbolic link" : "it is not a regular file");
+        return false;
+    }
     // The temporary file sits beside the target so that the rename stays within one file system.
-    std::string temporary = file.string() + ".tmp-XXXXXX";
+    std::string temporary = file.string() + kTemporaryMark + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = describe("cannot write", file, errno);
@@ -127,23 +148,46 @@ bool writeFilePrivately(const std::filesystem::path& file, std::span<const std::
     return true;
 }
 
-std::FILE* openPrivatelyToAppend(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
+std::FILE* openPrivatelyToAppend(const std::filesystem::path& file, std::string& error) {
+    // Non-blocking for the open only: a pipe in the file's place must not hang the game.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(file.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    const bool created = fd >= 0;
+    if (!created && errno == EEXIST) fd = ::open(file.c_str(), kFlags);
+    if (fd < 0) {
+        error = errno == ELOOP ? "will not write " + file.string() + ": it is a symbolic link"
+                               : describe("cannot open", file, errno);
         return nullptr;
     }
-    std::FILE* stream = ::fdopen(fd, "a");
-    if (!stream) {
-        const int err = errno;
+    struct stat info {};
+    const auto fail = [&](const std::string& why) -> std::FILE* {
         ::close(fd);
-        errno = err;
-    }
+        error = why;
+        return nullptr;
+    };
+    if (::fstat(fd, &info) != 0) return fail(describe("cannot inspect", file, errno));
+    if (!S_ISREG(info.st_mode)) return fail("will not write " + file.string() + ": it is not a regular file");
+    // The umask may have taken more than group and other access away; this file is ours.
+    if (created) ::fchmod(fd, 0600);
+    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+    std::FILE* stream = ::fdopen(fd, "a");
+    if (!stream) return fail(describe("cannot open", file, errno));
     return stream;
+}
+
+int removeLeftoverTemporaryFiles(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(kTemporaryMark);
+        std::error_code kind;
+        if (mark == std::string::npos || name.size() - mark != std::strlen(kTemporaryMark) + 6 ||
+            !it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace ml

@@ -26,7 +26,8 @@ TEST(DesktopLog, NotesStayOffTheTerminalButAreKeptLikeLines) {
     testing::internal::CaptureStderr();
     {
         DesktopLog log;
-        log.openFile(file.string());
+        std::string error;
+        ASSERT_TRUE(log.openFile(file.string(), error)) << error;
         log.line("audio: using the dummy driver");
         log.note("Haptics: medium impact");
         log.line("Open URL: https://example.org");

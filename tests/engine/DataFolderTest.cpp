@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,8 @@ std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
@@ -89,34 +93,52 @@ TEST(DataFolder, ResolvesFlagThenXdgThenHome) {
     }
 }
 
-TEST(DataFolder, EnsurePrivateFolderCreatesParentsAndTakesAwayOthersAccess) {
+TEST(DataFolder, EnsurePrivateFolderMakesParentsPrivateAndLeavesAnExistingFolderAsItIs) {
     struct Case {
         const char* name;
-        std::optional<fs::perms> existing;  // none: the folder does not exist yet
+        std::optional<unsigned> existing;  // none: the folder and its parents do not exist yet
         unsigned expected;
     };
-    using fs::perms;
     const std::vector<Case> cases = {
-        {"new folder", std::nullopt, 0700},
-        {"existing open folder",
-         perms::owner_all | perms::group_all | perms::others_read | perms::others_exec, 0700},
-        {"existing read-only folder stays read-only",
-         perms::owner_read | perms::owner_exec | perms::group_read, 0500},
+        {"new folder, under a umask that takes nothing away", std::nullopt, 0700},
+        {"existing folder others may read", 0755, 0755},
+        {"existing read-only folder stays read-only", 0540, 0540},
     };
+    const mode_t saved = ::umask(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScratchFolder temp;
         const fs::path folder = temp.path() / "a" / "b" / "mindlark";
         if (c.existing) {
             fs::create_directories(folder);
-            fs::permissions(folder, *c.existing);
+            fs::permissions(folder, fs::perms(*c.existing));
         }
         std::string error;
         ASSERT_TRUE(ensurePrivateFolder(folder, error)) << error;
         EXPECT_TRUE(fs::is_directory(folder));
         EXPECT_EQ(modeOf(folder), c.expected);
+        if (!c.existing) {
+            for (const fs::path& parent : {temp.path() / "a", temp.path() / "a" / "b"}) EXPECT_EQ(modeOf(parent), 0700u);
+        }
         ASSERT_TRUE(ensurePrivateFolder(folder, error)) << "a second call must succeed too: " << error;
         EXPECT_EQ(modeOf(folder), c.expected);
+    }
+    ::umask(saved);
+}
+
+// Anyone who may write into the folder could put a link where the store or the log goes.
+TEST(DataFolder, EnsurePrivateFolderRefusesAFolderOthersMayWriteToAndLeavesItsMode) {
+    for (const unsigned mode : {01777u, 0770u, 0702u}) {
+        SCOPED_TRACE(mode);
+        test::ScratchFolder temp;
+        const fs::path folder = temp.path() / "shared";
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms(mode));
+        std::string error;
+        EXPECT_FALSE(ensurePrivateFolder(folder, error));
+        EXPECT_NE(error.find(folder.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("can be written by other users"), std::string::npos) << error;
+        EXPECT_EQ(modeOf(folder), mode);
     }
 }
 
@@ -167,4 +189,47 @@ TEST(DataFolder, WriteFilePrivatelyFailsCleanlyAndSaysWhere) {
     EXPECT_TRUE(fs::is_empty(temp.path() / "taken.png"));
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1)
         << "a temporary file was left behind";
+}
+
+// A link planted where a file of ours goes must not pass our bytes, or our mode, to its target.
+TEST(DataFolder, LinksAndOddFilesInPlaceAreRefusedByNameAndTheirTargetsLeftAlone) {
+    test::ScratchFolder temp;
+    const fs::path target = temp.path() / "elsewhere.txt";
+    writeFile(target, "theirs");
+    fs::permissions(target, fs::perms(0644));
+    ::mkfifo((temp.path() / "pipe").c_str(), 0600);
+    fs::create_symlink(target, temp.path() / "link");
+    for (const char* name : {"link", "pipe"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = temp.path() / name;
+        std::string error;
+        EXPECT_FALSE(writeFilePrivately(file, bytesOf("ours"), error));
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        error.clear();
+        std::FILE* stream = openPrivatelyToAppend(file, error);
+        EXPECT_EQ(stream, nullptr);
+        if (stream) std::fclose(stream);
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_TRUE(name != std::string("link") || error.find("symbolic link") != std::string::npos) << error;
+    }
+    EXPECT_EQ(readFile(target), "theirs");
+    EXPECT_EQ(modeOf(target), 0644u);
+    EXPECT_TRUE(fs::is_symlink(temp.path() / "link"));
+}
+
+TEST(DataFolder, LeftoverTemporaryFilesGoAndNothingElseDoes) {
+    test::ScratchFolder temp;
+    const std::vector<std::string> leftovers = {"screenshot.png.tmp-a1B2c3", "01-02-2026_10:11:12_screenshot.png.tmp-XXXXXX"};
+    const std::vector<std::string> kept = {"screenshot.png", "notes.tmp-1", "prefs.sqlite3", "x.tmp-abcdefg"};
+    for (const auto& name : leftovers) writeFile(temp.path() / name, "part");
+    for (const auto& name : kept) writeFile(temp.path() / name, "whole");
+    fs::create_directory(temp.path() / "folder.tmp-abcdef");
+    EXPECT_EQ(removeLeftoverTemporaryFiles(temp.path()), 2);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("folder.tmp-abcdef");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }

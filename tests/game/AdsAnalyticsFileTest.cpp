@@ -79,11 +79,14 @@ TEST_F(AnalyticsFile, AppendsEveryEventAndKeepsTheLinesOfEarlierRuns) {
 }
 
 TEST_F(AnalyticsFile, AFileThatCannotBeWrittenIsSaidOnce) {
-    ml::FileAnalytics analytics(scratch / "no-such-folder/analytics.jsonl", &log);
+    const std::string path = scratch / "no-such-folder/analytics.jsonl";
+    ml::FileAnalytics analytics(path, &log);
     analytics.logEvent("LoadingPuzzle", "Number", 1);
     analytics.logEvent("CompletePuzzle", "Number", 1);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("analytics: cannot write"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("analytics: cannot open " + path),
+              std::string::npos)
+        << log.lines()[0];
 }
 
 TEST(AnalyticsSession, APlayedSessionLeavesItsEventsInTheDataFolder) {

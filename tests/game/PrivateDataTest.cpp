@@ -1,6 +1,6 @@
-// After a played session the data folder and every file the game left in it (preferences and
-// their journal, the log, analytics, a shared screen capture) are the user's alone, whatever the
-// umask, and a log or analytics file someone had opened up is closed again.
+// After a played session the data folder, the parents made for it, and every file the game left
+// in it (preferences and their journal, the log, analytics, a shared screen capture) are the
+// user's alone, whatever the umask.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,7 +20,7 @@ namespace {
 
 class LooseUmask {
 public:
-    LooseUmask() : saved_(::umask(022)) {}
+    LooseUmask() : saved_(::umask(0)) {}
     ~LooseUmask() { ::umask(saved_); }
 
 private:
@@ -42,13 +42,7 @@ void tapNamed(GameApp& app, Driver& driver, const char* name) {
 TEST(PrivateData, EveryFileOfAPlayedSessionIsTheUsersAlone) {
     const LooseUmask umask;
     ScratchFolder scratch;
-    const std::filesystem::path data = scratch.path() / "data";
-    std::filesystem::create_directories(data);
-    // Left readable by an earlier build or by hand.
-    for (const char* name : {"mindlark.log", "analytics.jsonl"}) {
-        std::ofstream(data / name) << "";
-        std::filesystem::permissions(data / name, std::filesystem::perms(0644));
-    }
+    const std::filesystem::path data = scratch.path() / "made" / "for" / "data";
     {
         Options options;
         options.headless = true;
@@ -71,7 +65,8 @@ TEST(PrivateData, EveryFileOfAPlayedSessionIsTheUsersAlone) {
         seen.push_back(entry.path().filename().string());
         EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path().filename();
     }
-    EXPECT_EQ(modeOf(data), 0700u);
+    for (const auto& folder : {data, data.parent_path(), data.parent_path().parent_path()})
+        EXPECT_EQ(modeOf(folder), 0700u) << folder;
     for (const char* expected : {"prefs.sqlite3", "mindlark.log", "analytics.jsonl", "screenshot.png"})
         EXPECT_NE(std::find(seen.begin(), seen.end(), expected), seen.end()) << expected << " was not written";
 }
