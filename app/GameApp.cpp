@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "app/SceneDrawing.h"
 #include "audio/SoundClips.h"
@@ -26,6 +27,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiInput.h"
 #include "game/Registration.h"
@@ -42,6 +44,7 @@ struct GameApp::Parts {
             if (flags) SDL_QuitSubSystem(flags);
         }
     } sdl;
+    std::optional<ml::FolderLock> dataLock;
     ml::DesktopLog log;
     std::unique_ptr<ml::Preferences> prefs;
     ml::Registry registry;
@@ -105,12 +108,24 @@ std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string
 }  // namespace
 
 std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& error, bool echoLog,
-                                         const DeviceMakers& devices) {
+                                         const DeviceMakers& devices, bool* dataFolderInUse) {
     auto p = std::make_unique<Parts>(echoLog);
 
     const std::filesystem::path data = ml::resolveDataFolder(options.dataDir, kDataFolderName);
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
-    p->log.openFile((data / "mindlark.log").string());
+    // Before anything in the folder is touched: the copy already there owns all of it.
+    switch (ml::FolderLock::take(data, p->dataLock, error)) {
+        case ml::FolderLock::Outcome::Taken: break;
+        case ml::FolderLock::Outcome::InUse:
+            error = "another copy of the game is already running with the data folder " + data.string() +
+                    "; close it first, or give this one another --data-dir";
+            if (dataFolderInUse) *dataFolderInUse = true;
+            return nullptr;
+        case ml::FolderLock::Outcome::Failed: return nullptr;
+    }
+    ml::removeLeftoverTemporaryFiles(data);
+    if (std::string logError; !p->log.openFile((data / "mindlark.log").string(), logError))
+        p->log.line("log: " + logError + "; lines go to the terminal only");
     // First, so the sound bank renders on its own thread while the rest is made.
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);

@@ -37,9 +37,10 @@ class GameApp {
 public:
     // Everything set up and the game screen loaded, or null with `error` saying what failed
     // (a bad data folder, assets or scene; no window): the program then exits with 2.
-    // `echoLog` sends log lines to stderr as well as to <data>/mindlark.log.
+    // `echoLog` sends log lines to stderr as well as to <data>/mindlark.log. `dataFolderInUse`,
+    // when given, is set when the failure is another copy of the game running on the same folder.
     static std::unique_ptr<GameApp> create(const Options& options, std::string& error, bool echoLog = true,
-                                           const DeviceMakers& devices = {});
+                                           const DeviceMakers& devices = {}, bool* dataFolderInUse = nullptr);
     ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;

@@ -1,5 +1,8 @@
 #include "app/Program.h"
 
+#include <SDL2/SDL.h>
+
+#include <cctype>
 #include <ostream>
 
 #include "app/ContactSheet.h"
@@ -33,9 +36,22 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
     }
 
     std::string error;
-    auto app = GameApp::create(options, error, echoLog);
+    bool inUse = false;
+    auto app = GameApp::create(options, error, echoLog, {}, &inUse);
     if (!app) {
         err << "mindlark: " << error << "\n";
+        // A player who started the game from a launcher sees no terminal.
+        if (inUse && !options.headless && !options.script && !options.monkeySeed) {
+            // One sentence a line: "…; close it first" reads as two in a box.
+            std::string text = error + ".";
+            for (std::size_t at = 0; (at = text.find("; ", at)) != std::string::npos;) {
+                text.replace(at, 2, ".\n");
+                if (at + 2 < text.size())
+                    text[at + 2] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at + 2])));
+            }
+            text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Mindlark is already running", text.c_str(), nullptr);
+        }
         return kExitBadInput;
     }
     if (options.monkeySeed) {
