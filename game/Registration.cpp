@@ -6,6 +6,7 @@
 #include "game/EndingSummary.h"
 #include "game/GalleryRegistration.h"
 #include "game/GameManager.h"
+#include "game/SaveNotice.h"
 #include "game/StockOffer.h"
 #include "input/Registration.h"
 #include "puzzles/Registration.h"
@@ -87,11 +88,20 @@ void registerSoundManager(ml::Registry& registry) {
         .handler("CallBackForHint", &SoundManager::CallBackForHint);
 }
 
+void registerSaveNotice(ml::Registry& registry) {
+    registry.add<SaveNotice>("SaveNotice")
+        .field("Card", &SaveNotice::Card)
+        .field("Reason", &SaveNotice::Reason)
+        .field("Unsaved", &SaveNotice::Unsaved)
+        .handler("Dismiss", &SaveNotice::Dismiss);
+}
+
 }  // namespace
 
 void registerGameTypes(ml::Registry& registry) {
     registerGameManager(registry);
     registerSoundManager(registry);
+    registerSaveNotice(registry);
     registerInputTypes(registry);
     registerPuzzleTypes(registry);
     registerServiceTypes(registry);

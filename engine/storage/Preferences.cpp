@@ -47,7 +47,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& data
 }
 
 Preferences::Preferences(PreferencesConnection connection, Log& log)
-    : connection_(std::move(connection)), log_(log) {}
+    : connection_(std::move(connection)), log_(log), saveProblem_(connection_.cannotSave) {}
 
 std::int32_t Preferences::getInt(std::string_view key, std::int32_t def) {
     return read<std::int32_t>(key).value_or(def);
@@ -78,6 +78,11 @@ std::optional<T> Preferences::read(std::string_view key) {
             return std::nullopt;
         }
     }
+    return stored<T>(key);
+}
+
+template <typename T>
+std::optional<T> Preferences::stored(std::string_view key) {
     sqlite3_stmt* select = connection_.select.get();
     const sqlite::ResetOnExit reset(select);
     const int rc = bindKey<T>(select, key) ? sqlite3_step(select) : SQLITE_ERROR;
@@ -87,13 +92,56 @@ std::optional<T> Preferences::read(std::string_view key) {
         else
             return textColumn(select);
     }
-    if (rc != SQLITE_DONE) reportOnce("could not read \"" + std::string(key) + "\" and used its default");
+    if (rc != SQLITE_DONE)
+        reportOnce("could not read \"" + std::string(key) + "\" and used its default", sqlite3_errmsg(connection_.db.get()));
     return std::nullopt;
 }
 
 void Preferences::write(std::string_view key, Value value) {
+    // Space may have come back since the store had to be opened read-only.
+    if (connection_.mayRecover && reopenForWriting(connection_)) setSaveProblem({});
+    const int rc = store(key, value);
+    if (rc == SQLITE_DONE && connection_.onDisk) {
+        forget(key);
+        written(key, value);
+        // The disk takes writes again: what it refused before goes now, in the order of the keys.
+        if (!unsaved_.empty()) retryUnsaved();
+        else setSaveProblem({});
+        return;
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string error = sqlite3_errmsg(connection_.db.get());
+        const std::string why = whyNotSaved(connection_.db.get(), rc);
+        if (alreadyStored(key, value)) {
+            // Nothing is lost: the file holds this very value (a read-only store, an unchanged flag).
+            forget(key);
+            return;
+        }
+        // A store opened read-only said so once when it opened; each write need not say it again.
+        if (connection_.cannotSave.empty())
+            reportOnce("could not save \"" + std::string(key) + "\"; it is tried again at the next save and at exit",
+                       error);
+        setSaveProblem(why);
+    }
+    const bool known = unsaved_.contains(key);
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    if (!known) ++statusVersion_;
+}
+
+void Preferences::forget(std::string_view key) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+        unsaved_.erase(it);
+        ++statusVersion_;
+    }
+}
+
+bool Preferences::alreadyStored(std::string_view key, const Value& value) {
+    return std::visit([&](const auto& v) { return stored<std::decay_t<decltype(v)>>(key) == v; }, value);
+}
+
+int Preferences::store(std::string_view key, const Value& value) {
     sqlite3_stmt* upsert = connection_.upsert.get();
-    const int rc = std::visit(
+    return std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             const sqlite::ResetOnExit reset(upsert);
@@ -105,23 +153,58 @@ void Preferences::write(std::string_view key, Value value) {
             return bound ? sqlite3_step(upsert) : SQLITE_ERROR;
         },
         value);
-    if (rc != SQLITE_DONE) {
-        reportOnce("could not save \"" + std::string(key) + "\"; it is kept only until the game closes");
-        unsaved_.insert_or_assign(std::string(key), std::move(value));
-        return;
-    }
-    if (!unsaved_.empty())
-        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    if (observer_ && connection_.onDisk) {
-        if (const auto* number = std::get_if<std::int32_t>(&value))
-            observer_(key, std::to_string(*number));
-        else
-            observer_(key, std::get<std::string>(value));
-    }
 }
 
-void Preferences::reportOnce(const std::string& what) {
-    const std::string error = sqlite3_errmsg(connection_.db.get());
+void Preferences::written(std::string_view key, const Value& value) {
+    if (!observer_) return;
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+        observer_(key, std::to_string(*number));
+    else
+        observer_(key, std::get<std::string>(value));
+}
+
+bool Preferences::retryUnsaved() {
+    if (connection_.mayRecover && reopenForWriting(connection_)) setSaveProblem({});
+    // A store in memory or opened read-only has nowhere to put them.
+    if (!connection_.onDisk || !connection_.cannotSave.empty()) return unsaved_.empty();
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        const int rc = store(it->first, it->second);
+        if (rc != SQLITE_DONE) {
+            setSaveProblem(whyNotSaved(connection_.db.get(), rc));
+            return false;
+        }
+        written(it->first, it->second);
+        it = unsaved_.erase(it);
+        ++statusVersion_;
+    }
+    setSaveProblem({});
+    return true;
+}
+
+std::vector<std::string> Preferences::unsavedKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(unsaved_.size());
+    for (const auto& [key, value] : unsaved_) keys.push_back(key);
+    return keys;
+}
+
+void Preferences::setSaveProblem(std::string problem) {
+    // A store that cannot be written at all keeps saying why, whatever a single write said.
+    if (!connection_.cannotSave.empty()) problem = connection_.cannotSave;
+    if (problem == saveProblem_) return;
+    saveProblem_ = std::move(problem);
+    ++statusVersion_;
+}
+
+Preferences::~Preferences() {
+    if (retryUnsaved() || !connection_.onDisk) return;
+    std::string keys;
+    for (const auto& [key, value] : unsaved_) keys += (keys.empty() ? "" : ", ") + key;
+    log_.line("preferences: " + std::to_string(unsaved_.size()) + " value(s) could not be saved and are lost (" +
+              saveProblem_ + "): " + keys);
+}
+
+void Preferences::reportOnce(const std::string& what, const std::string& error) {
     if (!reportedErrors_.insert(error).second) return;
     log_.line("preferences: " + what + " (" + error + "); later failures with this error are not logged");
 }

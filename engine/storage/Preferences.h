@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace ml {
 
@@ -27,6 +28,10 @@ public:
     // moved aside and replaced by an empty one; when none can be kept on disk at all the store
     // lives in memory. Either is said in one log line. Never returns null; `log` must outlive it.
     static std::unique_ptr<Preferences> open(const std::filesystem::path& dataFolder, Log& log);
+    // Tries once more to save what could not be saved, and logs what is lost if that fails too.
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
     std::int32_t getInt(std::string_view key, std::int32_t def);
     void setInt(std::string_view key, std::int32_t value);
@@ -40,6 +45,17 @@ public:
     // False when the store fell back to memory and nothing set will outlive this run.
     bool savesToDisk() const { return connection_.onDisk; }
 
+    // Why values set are not being saved, in the player's words ("the disk is full"); empty while
+    // every value set is on disk.
+    const std::string& saveProblem() const { return saveProblem_; }
+    // The keys set this run that are not on disk (yet), in key order.
+    std::vector<std::string> unsavedKeys() const;
+    // Changes whenever saveProblem() or unsavedKeys() do, so a display can skip frames where neither did.
+    std::uint64_t saveStatusVersion() const { return statusVersion_; }
+    // Writes every unsaved value again; true when none is left unsaved. Also done after each write
+    // that succeeds and when the store closes.
+    bool retryUnsaved();
+
 private:
     using Value = std::variant<std::int32_t, std::string>;
 
@@ -47,14 +63,24 @@ private:
 
     template <typename T>
     std::optional<T> read(std::string_view key);
+    template <typename T>
+    std::optional<T> stored(std::string_view key);
+    bool alreadyStored(std::string_view key, const Value& value);
     void write(std::string_view key, Value value);
-    void reportOnce(const std::string& what);
+    int store(std::string_view key, const Value& value);
+    void written(std::string_view key, const Value& value);
+    void setSaveProblem(std::string problem);
+    void forget(std::string_view key);
+    void reportOnce(const std::string& what, const std::string& error);
 
     PreferencesConnection connection_;
     Log& log_;
     WriteObserver observer_;
-    // Values whose write failed: the game still reads them back this run, though they are lost after.
+    // Values not on disk: the game still reads them back this run, and they are written again
+    // until they are saved or the store closes.
     std::map<std::string, Value, std::less<>> unsaved_;
+    std::string saveProblem_;
+    std::uint64_t statusVersion_ = 0;
     std::set<std::string, std::less<>> reportedErrors_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/storage/SqliteHandles.h"
 
 #include <filesystem>
+#include <string>
 
 namespace ml {
 
@@ -17,11 +18,24 @@ struct PreferencesConnection {
     sqlite::Statement select;  // ?1 key, ?2 kind → value
     sqlite::Statement upsert;  // ?1 key, ?2 kind, ?3 value
     bool onDisk = false;       // false: an in-memory store, lost at exit
+    // Why nothing set can be saved (a read-only or in-memory store), in words for the player;
+    // empty when the store can be written.
+    std::string cannotSave;
+    // Read-only only because the disk was full: worth opening for writing again later.
+    bool mayRecover = false;
+    std::filesystem::path file;
 };
 
-// Opens `file` (mode 0600) in WAL mode with full syncs. A file that is damaged, not SQLite or not
-// ours is moved aside and a fresh store started; when no file can be used the store is in memory.
-// Anything but a plain open or a new store is told in exactly one line of `log`.
+// Opens `file` (made with mode 0600, never through a link) in WAL mode with full syncs. A file
+// that SQLite finds damaged, or that is not ours, is moved aside and a fresh store started. One
+// that can be read but not written is opened read-only; when none can be read at all, the store
+// is in memory. Anything but a plain open or a new store is told in exactly one line of `log`.
 PreferencesConnection openPreferencesConnection(const std::filesystem::path& file, Log& log);
+
+// Opens the store that `connection` reads for writing again, silently; true when it now can be written.
+bool reopenForWriting(PreferencesConnection& connection);
+
+// The player's words for why a write failed, from SQLite's result and the system's error.
+std::string whyNotSaved(sqlite3* db, int rc);
 
 }  // namespace ml

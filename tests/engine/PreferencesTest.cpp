@@ -352,36 +352,93 @@ TEST_F(PreferencesTest, FolderUnderAFileFallsBackToMemory) {
     EXPECT_EQ(expectMemoryFallback(folder / "plain-file" / "data"), "");
 }
 
-TEST_F(PreferencesTest, ReadOnlyFolderFallsBackToMemoryAndLeavesTheStoreAlone) {
-    const fs::path data = folder / "data";
-    fs::create_directory(data);
-    {
-        auto prefs = Preferences::open(data, log);
-        prefs->setInt("PuzzleNumber", 7);
-    }
-    const std::string before = readFile(data / kStoreName);
+// A store that can be read but not written is the player's progress all the same: it shows, the
+// player is told why nothing new is saved, and the file is neither moved nor changed.
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenIsReadAndLeftAlone) {
+    struct Case {
+        const char* name;
+        fs::perms folderMode, storeMode;
+        const char* reason;  // what the player is told
+    };
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec;
+    const std::vector<Case> cases = {
+        {"read-only data folder", rx, fs::perms::owner_read | fs::perms::owner_write, "the data folder may not be written"},
+        {"read-only store", fs::perms::owner_all, fs::perms::owner_read, "the save file is read-only"},
+    };
     // Root ignores permissions, so as root the check runs as an unprivileged user instead.
     constexpr uid_t kNobody = 65534;
     const bool root = ::geteuid() == 0;
-    if (root) {
-        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        for (const auto& path : {data, data / kStoreName})
-            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    }
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-
-    const std::string said = inChildProcess([&]() -> std::string {
-        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return "skip: cannot drop privileges";
-        if (FILE* probe = std::fopen((data / "probe").c_str(), "w")) {
-            std::fclose(probe);
-            return "skip: this user can write into read-only folders";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder caseTemp;
+        const fs::path data = caseTemp.path() / "data";
+        fs::create_directory(data);
+        {
+            RecordingLog setup;
+            auto prefs = Preferences::open(data, setup);
+            prefs->setInt("PuzzleNumber", 7);
         }
-        return expectMemoryFallback(data);
+        const std::string before = readFile(data / kStoreName);
+        if (root) {
+            fs::permissions(caseTemp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+            for (const auto& path : {data, data / kStoreName}) ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
+        fs::permissions(data / kStoreName, c.storeMode);
+        fs::permissions(data, c.folderMode);
+
+        const std::string said = inChildProcess([&]() -> std::string {
+            if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return "cannot drop privileges";
+            RecordingLog childLog;
+            auto prefs = Preferences::open(data, childLog);
+            if (prefs->getInt("PuzzleNumber", 1) != 7) return "the saved progress does not show";
+            if (prefs->saveProblem() != c.reason)
+                return "the reason shown is \"" + prefs->saveProblem() + "\"";
+            if (childLog.lines().size() != 1 || !childLog.contains((data / kStoreName).string()) ||
+                !childLog.contains("can be read but not written"))
+                return "wanted one line naming the store, got " + std::to_string(childLog.lines().size());
+            prefs->setInt("PuzzleNumber", 8);
+            if (prefs->getInt("PuzzleNumber", 1) != 8) return "a value set this run is not read back";
+            if (prefs->unsavedKeys() != std::vector<std::string>{"PuzzleNumber"}) return "the unsaved value is not listed";
+            return "";
+        });
+        fs::permissions(data, fs::perms::owner_all);
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(readFile(data / kStoreName) == before) << "the store changed";
+        EXPECT_TRUE(movedAsideNames(data).empty());
+    }
+}
+
+// Space that comes back takes what the full disk refused, at the next write that succeeds and at
+// the latest when the store closes.
+TEST_F(PreferencesTest, WritesRefusedByAFullDiskAreSavedOnceThereIsRoom) {
+    const std::string said = inChildProcess([&]() -> std::string {
+        RecordingLog childLog;
+        auto prefs = Preferences::open(folder, childLog);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{256 * 1024, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot limit file sizes";
+        const std::string big(1024 * 1024, 'b');
+        prefs->setString("Big", big);
+        if (prefs->unsavedKeys() != std::vector<std::string>{"Big"}) return "the refused value is not listed";
+        if (prefs->saveProblem().empty()) return "no reason is given";
+        limit.rlim_cur = RLIM_INFINITY;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot lift the limit";
+        prefs->setInt("Small", 1);
+        if (!prefs->unsavedKeys().empty() || !prefs->saveProblem().empty()) return "not retried at the next write";
+        // Refused again, and left for the store's closing to save.
+        limit.rlim_cur = 256 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        prefs->setString("Bigger", big + big);
+        limit.rlim_cur = RLIM_INFINITY;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        prefs.reset();
+        return "";
     });
-    if (said.rfind("skip:", 0) == 0) GTEST_SKIP() << said;
     EXPECT_EQ(said, "");
-    EXPECT_EQ(readFile(data / kStoreName), before);
-    EXPECT_TRUE(movedAsideNames(data).empty());
+    auto reopened = Preferences::open(folder, log);
+    EXPECT_EQ(reopened->getString("Big", "lost").size(), 1024u * 1024u);
+    EXPECT_EQ(reopened->getInt("Small", 0), 1);
+    EXPECT_EQ(reopened->getString("Bigger", "lost").size(), 2u * 1024u * 1024u);
 }
 
 // A file size limit makes the disk refuse a large value while small ones still fit.
