@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "puzzles/Catalogue.h"
+
 namespace mindlark {
 namespace {
 
@@ -83,11 +85,13 @@ const std::vector<Flag>& flags() {
              if (dir) o.assetsDir = *dir;
              return error;
          }},
-        {"--puzzle", "N", "start on puzzle N (it is unlocked first): for testing and tools",
+        {"--puzzle", "N", "start on puzzle N (it is unlocked first; " + std::to_string(kPuzzleCount + 1) +
+                              " is the ending): for testing and tools",
          [](Options& o, std::string_view v) {
              long long n = 0;
-             if (!parseCount(v, n) || n < 1 || n > 1000)
-                 return "needs a puzzle number from 1, not \"" + std::string(v) + "\"";
+             if (!parseCount(v, n) || n < 1 || n > kPuzzleCount + 1)
+                 return "needs a puzzle number from 1 to " + std::to_string(kPuzzleCount + 1) + " (" +
+                        std::to_string(kPuzzleCount + 1) + " is the ending), not \"" + std::string(v) + "\"";
              o.startPuzzle = static_cast<int>(n);
              return std::string();
          }},

@@ -40,6 +40,11 @@ TEST(AppOptions, EveryFlagSetsItsOption) {
     EXPECT_EQ(o.assetsDir, "/a");
 }
 
+TEST(AppOptions, PuzzleRunsFromTheFirstToTheEnding) {
+    EXPECT_EQ(parse({"--puzzle", "1"}).options.startPuzzle, 1);
+    EXPECT_EQ(parse({"--puzzle", "59"}).options.startPuzzle, 59);
+}
+
 TEST(AppOptions, ValuesMayFollowAnEqualsSign) {
     const CommandLine c = parse({"--frames=0", "--size=1x16384", "--script=x=y.scn"});
     ASSERT_FALSE(c.exitCode) << c.message;
@@ -68,6 +73,9 @@ TEST(AppOptions, MistakesExitWithTwoAndNameTheFlag) {
         {{"--script", ""}, "--script needs a non-empty value"},
         {{"--data-dir="}, "--data-dir needs a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--puzzle", "0"}, "--puzzle needs a puzzle number from 1 to 59"},
+        {{"--puzzle", "60"}, "--puzzle needs a puzzle number from 1 to 59"},
+        {{"--puzzle", "1000"}, "--puzzle needs a puzzle number from 1 to 59"},
     };
     for (const Case& c : cases) {
         const CommandLine r = parse(c.args);
