@@ -53,13 +53,25 @@ void ShareUpdated::ShareScreenshotWithText(const ml::Texture* texture) {
         else services.logLine("Share: there is no screen to capture");
     } else {
         std::string error;
-        if (!ml::savePrivatePng(texture->image(), screenShotPath, error)) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
+        if (!ml::savePrivatePng(texture->image(), screenShotPath, error)) {
+            services.logLine("Share: cannot write " + screenShotPath + ": " + error + "; nothing is shared");
+            return;
+        }
     }
     scene().startRoutine(*this, delayedShare(screenShotPath));
 }
 
+bool ShareUpdated::keepWaiting(const std::string& path, double waited) {
+    if (waited < kGiveUpAfter) return true;
+    scene().services().logLine("Share: " + path + " was not written; nothing is shared");
+    return false;
+}
+
 ml::Routine ShareUpdated::delayedShare(std::string screenShotPath) {
-    while (!fileExists(screenShotPath)) co_await ml::seconds(kFileCheckEvery);
+    for (double waited = 0; !fileExists(screenShotPath); waited += kFileCheckEvery) {
+        if (!keepWaiting(screenShotPath, waited)) co_return;
+        co_await ml::seconds(kFileCheckEvery);
+    }
     share(screenShotPath, kTitle, std::string(kTitle) + "\n\n" + url + "\n");
 }
 
@@ -83,12 +95,18 @@ void ShareUpdated::Save_Screenshot(const ml::RgbaImage& picture) {
     const ml::LocalDateTime when = services.localClock ? services.localClock->dateTime() : ml::LocalDateTime{};
     const std::string screenShotPath = dataPath(screenshotTimestamp(when) + "_" + ScreenshotName);
     std::string error;
-    if (!ml::savePrivatePng(picture, screenShotPath, error)) services.logLine("Share: cannot write " + screenShotPath + ": " + error);
+    if (!ml::savePrivatePng(picture, screenShotPath, error)) {
+        services.logLine("Share: cannot write " + screenShotPath + ": " + error + "; nothing is shared");
+        return;
+    }
     scene().startRoutine(*this, DelayedShare_Image(screenShotPath));
 }
 
 ml::Routine ShareUpdated::DelayedShare_Image(std::string screenShotPath) {
-    while (!fileExists(screenShotPath)) co_await ml::seconds(kFileCheckEvery);
+    for (double waited = 0; !fileExists(screenShotPath); waited += kFileCheckEvery) {
+        if (!keepWaiting(screenShotPath, waited)) co_return;
+        co_await ml::seconds(kFileCheckEvery);
+    }
     OpenShare_Image(screenShotPath);
 }
 

@@ -25,6 +25,8 @@ std::string screenshotTimestamp(const ml::LocalDateTime& when);
 class ShareUpdated : public ml::Component {
 public:
     static constexpr double kFileCheckEvery = 0.05;
+    // A capture not on disk by then never will be (a full disk, a frame that could not be read).
+    static constexpr double kGiveUpAfter = 5;
 
     // ---- Settings (scene data) ----
     std::string ScreenshotName = "screenshot.png";
@@ -40,7 +42,8 @@ public:
     void Clear_SavedScreenShots();
 
     // The steps behind them. Each waiting routine tests for its file at once and then every
-    // kFileCheckEvery seconds for as long as this component lives.
+    // kFileCheckEvery seconds, for kGiveUpAfter seconds at most; a file that could not be
+    // written is not waited for at all.
     ml::Routine delayedShare(std::string screenShotPath);
     ml::Routine GetScreenshot();
     void Save_Screenshot(const ml::RgbaImage& picture);
@@ -48,6 +51,9 @@ public:
     void OpenShare_Image(const std::string& screenShotPath);
 
 private:
+    // True while `path` is still worth waiting for after `waited` seconds; says so once it is not.
+    bool keepWaiting(const std::string& path, double waited);
+
     std::string dataPath(const std::string& fileName) const;
     void share(const std::string& file, std::string subject, std::string text);
 };

@@ -125,7 +125,7 @@ TEST_F(ShareScreen, WithoutTheIconTheScreenIsCapturedAndSharedOnTheFirstTestAfte
     EXPECT_EQ(shares.shared[0], (ml::ShareRequest{data("screenshot.png"), "Mindlark", kShareText}));
 }
 
-TEST_F(ShareScreen, ACaptureThatNeverComesSharesNothingAndTheWaitEndsWithTheComponent) {
+TEST_F(ShareScreen, ACaptureThatNeverComesSharesNothingAndTheWaitEnds) {
     external().icon = {};
     app->services().screen = nullptr;
     write(data("screenshot.png"), "stale");
@@ -135,6 +135,19 @@ TEST_F(ShareScreen, ACaptureThatNeverComesSharesNothingAndTheWaitEndsWithTheComp
     EXPECT_TRUE(shares.shared.empty());
     EXPECT_TRUE(app->log().contains("Share: there is no screen to capture"));
 
+    // The wait ends by itself: nothing is left polling, and a file that turns up later is not shared.
+    driver->wait(ShareUpdated::kGiveUpAfter);
+    EXPECT_TRUE(app->log().contains("Share: " + data("screenshot.png") + " was not written; nothing is shared"));
+    write(data("screenshot.png"), "appears too late");
+    driver->wait(0.2);
+    EXPECT_TRUE(shares.shared.empty());
+}
+
+TEST_F(ShareScreen, AWaitForACaptureEndsWithTheComponent) {
+    external().icon = {};
+    app->services().screen = nullptr;
+    external().OnShare();
+    driver->wait(1);
     scene().destroy(object("ExternalManager"));
     write(data("screenshot.png"), "appears too late");
     driver->wait(0.2);
