@@ -1,6 +1,7 @@
 #include "engine/render/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,6 +40,13 @@ png_image describe(const RgbaImage& image) {
 
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error) {
     if (!checkImage(image, error)) return false;
+    // The rename below would put a picture in place of a device, a pipe or a link.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error = "will not write " + path + ": " +
+                (S_ISLNK(existing.st_mode) ? "it is a symbolic link" : "it is not a regular file");
+        return false;
+    }
     png_image png = describe(image);
     const std::string temporary = path + ".part";
     if (!png_image_write_to_file(&png, temporary.c_str(), 0, image.rgba.data(), 0, nullptr)) {

@@ -11,7 +11,7 @@
 namespace ml {
 
 // Writes to a temporary name beside `path` and renames it into place, so a reader never sees
-// half a file.
+// half a file. Anything but a regular file at `path` (a link, a device, a pipe) is refused.
 bool savePng(const RgbaImage& image, const std::string& path, std::string& error);
 std::vector<std::uint8_t> encodePng(const RgbaImage& image, std::string& error);
 // Encodes in memory, then writes the file whole or not at all, readable by its owner alone.
