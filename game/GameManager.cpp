@@ -193,9 +193,20 @@ void GameManager::showPuzzleCounter() {
                                               : std::to_string(PuzzleNumber()) + " / " + std::to_string(kPuzzleCount);
 }
 
+// What fits the card: the start of the message, cut at a space; the log has all of it.
+std::string GameManager::cardMessage(const std::string& message) {
+    constexpr std::size_t kFits = 150;
+    if (message.size() <= kFits) return message;
+    std::size_t cut = message.rfind(' ', kFits);
+    if (cut == std::string::npos || cut < kFits / 2) cut = kFits;
+    // Never in the middle of a character of several bytes.
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+    return message.substr(0, cut) + "… (the rest is in the log)";
+}
+
 void GameManager::showPuzzleError(const std::string& message) {
     scene().services().logLine("Puzzle " + std::to_string(PuzzleNumber()) + " cannot be shown: " + message);
-    if (PuzzleErrorMessage) PuzzleErrorMessage->text = message;
+    if (PuzzleErrorMessage) PuzzleErrorMessage->text = cardMessage(message);
     if (PuzzleErrorCard) PuzzleErrorCard->setActive(true);
 }
 

@@ -183,6 +183,7 @@ private:
     // The panel's backdrop fading from one opacity to another, through changeBlur.
     ml::Tween fadeBackdrop(ml::GameObject& panel, float from, float to);
     void showPuzzleError(const std::string& message);
+    static std::string cardMessage(const std::string& message);
     void hideStandIns();
     // The text widget on the parent's child at `index`; null wherever one of them is missing.
     static ml::Text* textOnChild(const ml::GameObject* parent, std::size_t index);

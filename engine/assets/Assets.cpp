@@ -369,10 +369,11 @@ bool Assets::readTemplateFile(std::string_view resourcePath, std::string& file, 
         error = "resource path \"" + std::string(resourcePath) + "\" is not allowed: it must stay inside assets/";
         return false;
     }
-    file = root_ + "/" + std::string(resourcePath) + ".json";
-    std::ifstream in(file, std::ios::binary);
+    // Messages name the file as it lies in the assets folder: the same on every machine.
+    file = std::string(resourcePath) + ".json";
+    std::ifstream in(root_ + "/" + file, std::ios::binary);
     if (!in) {
-        error = "no template \"" + std::string(resourcePath) + "\" (" + file + ")";
+        error = "no template \"" + std::string(resourcePath) + "\": " + file + " is not in the assets folder";
         return false;
     }
     std::stringstream buffer;

@@ -32,7 +32,7 @@ struct TemplateNode {
 
 class Template {
 public:
-    std::string file;          // for messages
+    std::string file;          // for messages: relative to the assets folder
     std::string resourcePath;  // e.g. "rooms/Hall"
     TemplateNode root;
 };

@@ -224,6 +224,20 @@ INSTANTIATE_TEST_SUITE_P(Templates, SpineBrokenTemplates,
                                            BrokenCase{0, "LEVELS/LEVEL0"}),
                          [](const auto& info) { return "Puzzle" + std::to_string(info.param.puzzle); });
 
+// The card names the file as it lies in the assets folder and shows what fits; the log has it all.
+TEST_F(SpineLoading, ALongErrorIsCutToTheCardAndLoggedWhole) {
+    prefs->setInt("PuzzleNumber", 6);
+    start();
+    settle();
+    ASSERT_TRUE(object("PuzzleErrorCard").activeSelf());
+    const std::string card = object("PuzzleErrorMessage").getComponent<ml::Text>()->text;
+    EXPECT_EQ(card.rfind("LEVELS/LEVEL6.json: ", 0), 0u) << card;
+    EXPECT_LE(card.size(), 200u) << card;
+    EXPECT_TRUE(card.ends_with(" (the rest is in the log)")) << card;
+    EXPECT_TRUE(log.contains("LEVELS/LEVEL6.json: "));
+    EXPECT_TRUE(log.contains("to the very end of the line.\""));
+}
+
 TEST_F(SpineLoading, AfterTheLastPuzzleTheEndingShowsNowAndAtEveryLaterStart) {
     prefs->setInt("PuzzleNumber", GameManager::kPuzzleCount);
     start();
