@@ -2,11 +2,18 @@
 """Runs the game on broken files and checks it answers each with one clear message naming the
 file (and field), keeps going where it can, and loses nothing else.
 
-Preferences: a store truncated, of random bytes, empty, a folder in its place, or a data folder
-the game may not write. Templates, in a copy of assets/: a syntax error, a field of the wrong
-kind, an unknown handler, a reference to an object the template does not have, a resource path
-that tries to leave assets/ (the puzzle shows its error card, and the game still skips on to the
-next puzzle and plays it), and a broken game screen (the program stops with exit 2).
+Preferences: a store truncated, of random bytes, empty, a folder in its place, a data folder or
+a store the game may not write (read, not moved), a disk that is full and then has room again
+(nothing lost), and two copies of the game on one data folder. The data folder: links planted
+in place of its files, a folder others may write to, a loose umask, temporary files left by a
+killed share. Templates, in a copy of assets/: a syntax error, a field of the wrong kind, an
+unknown handler, a reference to an object the template does not have, a resource path that tries
+to leave assets/ (the puzzle shows its error card, and the game still skips on to the next puzzle
+and plays it), and a broken game screen (the program stops with
+exit 2). Screenshots over what is not a regular file, and --puzzle at and past the ending.
+
+Cases that need a second user or a small disk get them from root (setpriv, a mount namespace)
+or from user namespaces; where neither is there, the case fails saying so.
 """
 import argparse
 import os
@@ -15,15 +22,19 @@ import random
 import re
 import shutil
 import sqlite3
+import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ASSETS = ROOT / "assets"
 BROKEN = 4  # the puzzle whose template is broken; the next one is solved by its walkthrough
 NEXT_SCENARIO = ROOT / "tests" / "scenarios" / "puzzles" / f"puzzle{BROKEN + 1:02d}.scn"
 NOBODY = 65534
+PUZZLES = ROOT / "tests" / "scenarios" / "puzzles"
+RATE_EVERY = 3  # the rate prompt follows every third completion
 
 
 def earn_hint():
@@ -55,19 +66,43 @@ class Run:
         self.assets = tmp / "assets"
         shutil.copytree(ASSETS, self.assets)
 
-    def game(self, *flags, script=None, user=None):
-        args = [self.binary, "--headless", "--assets", str(self.assets), "--data-dir", str(self.data), *flags]
+    def args(self, *flags, script=None, user=None, data=True, name="check.scn"):
+        args = [self.binary, "--headless", "--assets", str(self.assets), *flags]
+        if data:
+            args += ["--data-dir", str(self.data)]
         if script is not None:
-            scn = self.tmp / "check.scn"
+            scn = self.tmp / name
             scn.write_text(script)
             os.chmod(scn, 0o644)
             args += ["--script", str(scn)]
         if user is not None:
             args = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups", *args]
-        done = subprocess.run(args, capture_output=True, text=True, errors="replace",
-                              env=dict(os.environ, SDL_AUDIODRIVER="dummy"), timeout=120)
+        return args
+
+    def start(self, *flags, script=None, name="check.scn", **popen):
+        return subprocess.Popen(self.args(*flags, script=script, name=name), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, errors="replace",
+                                env=dict(os.environ, SDL_AUDIODRIVER="dummy"), **popen)
+
+    def game(self, *flags, script=None, user=None, data=True, env=None, umask=None):
+        done = subprocess.run(self.args(*flags, script=script, user=user, data=data), capture_output=True,
+                              text=True, errors="replace", env=dict(env or os.environ, SDL_AUDIODRIVER="dummy"),
+                              timeout=120, preexec_fn=(lambda: os.umask(umask)) if umask is not None else None)
         log = self.data / "mindlark.log"
         return done.returncode, done.stderr, (log.read_text(errors="replace") if log.exists() else "")
+
+    def as_other_user(self):
+        """Root ignores permissions: as root, the folders go to another user, who runs a copy of
+        the game (the checkout may sit where only root may enter). None when already not root."""
+        if os.geteuid() != 0:
+            return None
+        for path in [self.tmp, self.data, *self.data.iterdir()]:
+            os.chown(path, NOBODY, NOBODY)
+        os.chmod(self.tmp, 0o755)
+        copy = self.tmp / "mindlark"
+        shutil.copy2(self.binary, copy)
+        self.binary = str(copy)
+        return NOBODY
 
 
 def played_store(run):
@@ -157,17 +192,9 @@ def stored(store):
 def read_only_folder(run):
     if os.geteuid() == 0 and not shutil.which("setpriv"):
         return ["needs setpriv to drop root, whom no folder keeps out"]
-    user = NOBODY if os.geteuid() == 0 else None
     store = played_store(run)
     progress = stored(store)
-    if user is not None:
-        for path in [run.tmp, run.data, *run.data.iterdir()]:
-            os.chown(path, user, user)
-        os.chmod(run.tmp, 0o755)
-        # The checkout may sit in a folder only root may enter: the other user runs a copy.
-        copy = run.tmp / "mindlark"
-        shutil.copy2(run.binary, copy)
-        run.binary = str(copy)
+    user = run.as_other_user()
     os.chmod(run.data, 0o500)
     code, err, log = run.game("--frames", "60", script="wait 1\ntap @OnMenu\nwait 0.5\ntap @OnSoundClick\n"
                                                         'expect pref SoundIs "OFF"\n', user=user)
@@ -175,8 +202,224 @@ def read_only_folder(run):
     after = stored(store)
     lines = [l for l in err.splitlines() if l.startswith("preferences:")]
     return (expect(code == 0, f"exit {code}: {err.strip()[-300:]}") +
-            expect(len(lines) == 1 and "prefs.sqlite3" in lines[0], f"wanted one line naming the store, got {lines}") +
+            expect(len(lines) == 2 and "prefs.sqlite3 can be read but not written" in lines[0] and
+                   "could not be saved" in lines[1] and lines[1].endswith("SoundIs"),
+                   f"wanted a line naming the store and one naming what was not saved, got {lines}") +
             expect(after == progress, "the saved progress changed"))
+
+
+def read_only_store(run):
+    """A store that can be read but not written is the player's progress all the same."""
+    if os.geteuid() == 0 and not shutil.which("setpriv"):
+        return ["needs setpriv to drop root, whom no file mode keeps out"]
+    store = played_store(run)
+    progress = stored(store)
+    user = run.as_other_user()
+    os.chmod(store, 0o400)
+    code, err, _ = run.game("--frames", "10", user=user, script="\n".join([
+        "wait 1", "expect pref PuzzleNumber 3", "expect pref PuzzleNumber3IsUnlocked 1",
+        "expect active @SaveNoticeCard",
+        'expect text @SaveNoticeReason "The save file is read-only."',
+        "tap @SaveNoticeClose", "wait 0.2", "expect inactive @SaveNoticeCard"]) + "\n")
+    lines = [l for l in err.splitlines() if l.startswith("preferences:")]
+    return (expect(code == 0, f"exit {code}: {err.strip()[-400:]}") +
+            expect(len(lines) == 1 and "can be read but not written" in lines[0],
+                   f"wanted one line saying the store is read, got {lines}") +
+            expect(not list(run.data.glob("prefs.sqlite3.corrupt-*")), "the store was moved aside") +
+            expect(stored(store) == progress, "the saved progress changed"))
+
+
+def solve(puzzle, then=()):
+    """Lines that solve `puzzle` from its start, do `then`, and go on to the next one."""
+    body = [l for l in (PUZZLES / f"puzzle{puzzle:02d}.scn").read_text().splitlines()
+            if not l.startswith("#") and not l.startswith("expect")]
+    lines = body + list(then) + ["wait 3.5"]
+    if puzzle % RATE_EVERY == 0:
+        lines += ["tap @RateUs/dialog/negativeButton", "wait 0.5"]
+    return lines + ["tap @OnNext", "wait 1.6"]
+
+
+def in_private_mounts(shell):
+    """Runs `shell` where it may mount: in a mount namespace of its own, as root or in a user
+    namespace. None when neither can be had."""
+    for unshare in (["unshare", "--mount"], ["unshare", "--mount", "--map-root-user"]):
+        with tempfile.TemporaryDirectory() as scratch:
+            probe = subprocess.run(unshare + ["mount", "-t", "tmpfs", "tmpfs", scratch], capture_output=True)
+        if probe.returncode == 0:
+            return subprocess.run(unshare + ["sh", "-c", shell], capture_output=True, text=True, errors="replace",
+                                  env=dict(os.environ, SDL_AUDIODRIVER="dummy"), timeout=300)
+    return None
+
+
+def full_disk_then_room(run):
+    """Puzzles 6 and 7 solved on a full disk, 8 to 10 once sharing the game freed the space that
+    an old shared picture held: every one of them is saved."""
+    # Full at the start: the store is read, the notice says why nothing is saved, once.
+    script = (["wait 1.5", "expect pref PuzzleNumber 6", "expect active @SaveNoticeCard",
+               'expect text @SaveNoticeReason "The disk is full."', "tap @SaveNoticeClose", "wait 0.2"] +
+              solve(6, then=["wait 0.2", "expect inactive @SaveNoticeCard"]) + solve(7) +
+              ["tap @OnMenu", "wait 0.5", "tap @OnShare", "expect active @ShareSheet", "tap @CloseShare",
+               "tap @OnMenuPanelClose", "wait 0.5"] + solve(8) + solve(9) + solve(10) +
+              ["expect inactive @SaveNoticeCard"])
+    scn = run.tmp / "full.scn"
+    scn.write_text("\n".join(script) + "\n")
+    kept = run.tmp / "kept"
+    kept.mkdir()
+    game = " ".join(f"'{a}'" for a in run.args(data=True))
+    done = in_private_mounts(f"""
+        set -e
+        mkdir -p '{run.data}'
+        mount -t tmpfs -o size=4m,mode=0700 tmpfs '{run.data}'
+        {game} --puzzle 6 --frames 30 2>/dev/null
+        dd if=/dev/zero of='{run.data}/screenshot.png' bs=4k 2>/dev/null || true
+        code=0
+        {game} --script '{scn}' 2>'{run.tmp}/err' || code=$?
+        cp -a '{run.data}'/. '{kept}'/
+        exit $code""")
+    if done is None:
+        return ["needs root or user namespaces to mount a small disk"]
+    err = (run.tmp / "err").read_text(errors="replace") if (run.tmp / "err").exists() else done.stderr
+    if not (kept / "prefs.sqlite3").exists():
+        return [f"no store was kept (exit {done.returncode}): {(done.stderr + err).strip()[-400:]}"]
+    rows = dict(stored(kept / "prefs.sqlite3"))
+    missing = [k for n in range(6, 11) for k in (f"PuzzleNumber{n}IsCompleted", f"PuzzleNumber{n + 1}IsUnlocked")
+               if rows.get(k) != 1]
+    return (expect(done.returncode == 0, f"exit {done.returncode}: {err.strip()[-400:]}") +
+            expect(not missing, f"not saved: {missing}") +
+            expect(rows.get("PuzzleNumber") == 11, f"PuzzleNumber is {rows.get('PuzzleNumber')}"))
+
+
+def two_copies(run):
+    """A second copy on a folder in use says so and leaves; the first keeps every value."""
+    script = "\n".join(["wait 1.5"] + solve(1) + solve(2) + ["wait 20"]) + "\n"
+    first = run.start(script=script)
+    deadline = time.monotonic() + 60
+    # The lock is taken before the log is opened: once the log is there, the folder is in use.
+    while not (run.data / "mindlark.log").exists() and first.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.005)
+    code, err, _ = run.game("--frames", "30")
+    first_err = first.communicate(timeout=120)[1]
+    problems = (expect(code == 2 and "already running" in err and str(run.data) in err,
+                       f"the second copy: exit {code}, {err.strip()[-300:]}") +
+                expect(first.returncode == 0, f"the first copy: exit {first.returncode}: {first_err.strip()[-300:]}"))
+    rows = dict(stored(run.data / "prefs.sqlite3"))
+    problems += expect(rows.get("PuzzleNumber1IsCompleted") == 1 and rows.get("PuzzleNumber2IsCompleted") == 1,
+                       f"progress lost: {sorted(rows)}")
+    # Started together on a new folder: one plays, and nothing is lost, moved or kept in memory.
+    for attempt in range(10):
+        data = run.tmp / f"new{attempt}"
+        a = subprocess.Popen(run.args("--data-dir", str(data), data=False, script=script.replace("wait 20", "wait 2"),
+                                      name="race.scn"),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace",
+                             env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        b = subprocess.Popen(run.args("--data-dir", str(data), "--frames", "30", data=False),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace",
+                             env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        said = a.communicate(timeout=120)[1] + b.communicate(timeout=120)[1]
+        bad = [l for l in said.splitlines() if l.startswith("preferences:")]
+        problems += expect(a.returncode in (0, 2) and b.returncode in (0, 2) and 0 in (a.returncode, b.returncode),
+                           f"start {attempt}: exits {a.returncode} and {b.returncode}: {said.strip()[-300:]}")
+        problems += expect(not bad and not list(data.glob("prefs.sqlite3.corrupt-*")),
+                           f"start {attempt}: the store was not kept: {bad}")
+        if a.returncode == 0:
+            rows = dict(stored(data / "prefs.sqlite3"))
+            problems += expect(rows.get("PuzzleNumber2IsCompleted") == 1, f"start {attempt}: progress lost")
+    return problems
+
+
+def planted_links(run):
+    """Links in place of the store, the log and the analytics file: each refused by name, and what
+    they point to keeps its bytes and its mode."""
+    store = played_store(run)
+    for companion in ("-wal", "-shm"):
+        pathlib.Path(str(store) + companion).unlink(missing_ok=True)
+    outside = run.tmp / "outside"
+    outside.mkdir()
+    before = {}
+    for name in ("prefs.sqlite3", "mindlark.log", "analytics.jsonl"):
+        target = outside / name
+        shutil.move(run.data / name, target)
+        os.chmod(target, 0o644)
+        os.symlink(target, run.data / name)
+        before[name] = target.read_bytes()
+    code, err, _ = run.game("--frames", "30")
+    problems = expect(code == 0, f"exit {code}: {err.strip()[-300:]}")
+    for name, data in before.items():
+        target = outside / name
+        problems += expect(any(str(run.data / name) in l and "symbolic link" in l for l in err.splitlines()),
+                           f"no message names the link {name}")
+        problems += expect(target.read_bytes() == data and stat.S_IMODE(target.stat().st_mode) == 0o644,
+                           f"what {name} points to was changed")
+        problems += expect((run.data / name).is_symlink(), f"the link {name} was replaced")
+    return problems
+
+
+def shared_folder(run):
+    """A data folder others may write to (as /tmp is) is refused, and keeps its mode."""
+    run.data.mkdir()
+    os.chmod(run.data, 0o1777)
+    code, err, _ = run.game("--frames", "10")
+    return (expect(code == 2 and str(run.data) in err and "can be written by other users" in err,
+                   f"exit {code}: {err.strip()[-300:]}") +
+            expect(stat.S_IMODE(run.data.stat().st_mode) == 0o1777, "the folder's mode was changed") +
+            expect(not any(run.data.iterdir()), "files were made in it"))
+
+
+def loose_umask(run):
+    """The default data folder and the parents made for it are private whatever the umask."""
+    home = run.tmp / "home"
+    home.mkdir(mode=0o700)
+    env = {k: v for k, v in os.environ.items() if k != "XDG_DATA_HOME"}
+    env["HOME"] = str(home)
+    code, err, _ = run.game("--frames", "10", data=False, env=env, umask=0)
+    made = [home / ".local", home / ".local" / "share", home / ".local" / "share" / "mindlark"]
+    modes = {str(p.relative_to(home)): oct(stat.S_IMODE(p.stat().st_mode)) for p in made if p.exists()}
+    return (expect(code == 0, f"exit {code}: {err.strip()[-300:]}") +
+            expect(len(modes) == 3 and set(modes.values()) == {"0o700"}, f"modes: {modes}"))
+
+
+def leftover_temporary_files(run):
+    """A share killed while writing leaves a temporary file; the next start removes it, and only it."""
+    played_store(run)
+    (run.data / "screenshot.png.tmp-Ab3dE9").write_bytes(b"half a picture")
+    (run.data / "notes.txt").write_text("not the game's")
+    code, err, _ = run.game("--frames", "10")
+    return (expect(code == 0, f"exit {code}: {err.strip()[-300:]}") +
+            expect(not (run.data / "screenshot.png.tmp-Ab3dE9").exists(), "the temporary file is still there") +
+            expect((run.data / "notes.txt").exists(), "a file not the game's was removed"))
+
+
+def screenshot_targets(run):
+    """--screenshot and the script's screenshot write pictures only over regular files."""
+    problems = []
+    pipe = run.tmp / "pipe"
+    os.mkfifo(pipe)
+    target = run.tmp / "theirs.txt"
+    target.write_text("theirs")
+    link = run.tmp / "link.png"
+    os.symlink(target, link)
+    for path in (pipe, link):
+        for how in ("flag", "script"):
+            if how == "flag":
+                code, err, _ = run.game("--frames", "10", "--screenshot", str(path))
+            else:
+                code, err, _ = run.game("--frames", "10", script=f'wait 0.5\nscreenshot "{path}"\n')
+            problems += expect(code != 0 and str(path) in err, f"{how} to {path.name}: exit {code}, {err.strip()[-200:]}")
+    problems += expect(stat.S_ISFIFO(os.lstat(pipe).st_mode), "the pipe was replaced")
+    problems += expect(link.is_symlink() and target.read_text() == "theirs", "the link or its target was replaced")
+    return problems
+
+
+def puzzle_range(run):
+    """--puzzle takes the puzzles and the ending, nothing past them, and stores only what it takes."""
+    code, err, _ = run.game("--puzzle", "59", script="wait 1.5\nexpect active @EndingScreen\n")
+    problems = expect(code == 0, f"--puzzle 59: exit {code}: {err.strip()[-300:]}")
+    for bad in ("0", "60", "1000"):
+        code, err, _ = run.game("--puzzle", bad, "--frames", "1")
+        problems += expect(code == 2 and "1 to 59" in err, f"--puzzle {bad}: exit {code}: {err.strip()[-200:]}")
+    problems += expect(dict(stored(run.data / "prefs.sqlite3")).get("PuzzleNumber") == 59,
+                       "a refused number was stored")
+    return problems
 
 
 def template_case(old, new, file_part, field_part):
@@ -212,6 +455,15 @@ CASES = {
     "prefs empty": empty_store,
     "prefs a folder": folder_case,
     "data folder read-only": read_only_folder,
+    "store read-only": read_only_store,
+    "disk full, then room": full_disk_then_room,
+    "two copies on one folder": two_copies,
+    "links in place of our files": planted_links,
+    "data folder others may write": shared_folder,
+    "umask 000": loose_umask,
+    "leftover temporary files": leftover_temporary_files,
+    "screenshot over a pipe or a link": screenshot_targets,
+    "puzzle numbers": puzzle_range,
     "template syntax error": template_case('"name": "Level4",', '"name": "Level4",,', f"LEVEL{BROKEN}.json", "line"),
     "template wrong field kind": template_case('"fontSize": 42', '"fontSize": "big"', f"LEVEL{BROKEN}.json",
                                                "fontSize"),
