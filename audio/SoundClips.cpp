@@ -46,7 +46,8 @@ struct Rendered {
 };
 
 // Every sound at one sample rate, rendered in slot order by a thread of its own. Where no
-// thread can start (a single-threaded build), each sound is rendered when first asked for.
+// thread can start (a single-threaded build), each effect is rendered when first asked for, and
+// the music a piece each time it is asked whether it is ready, so no frame waits for all of it.
 class BankRender {
 public:
     explicit BankRender(int sampleRate) : sampleRate_(sampleRate), worker_(startWorker()) {}
@@ -57,14 +58,18 @@ public:
     BankRender(const BankRender&) = delete;
     BankRender& operator=(const BankRender&) = delete;
 
-    bool ready(std::size_t slot) const {
-        if (!worker_.joinable()) return true;  // rendered on demand
-        std::lock_guard lock(mutex_);
-        return slots_[slot].done;
+    bool ready(std::size_t slot) {
+        if (rendered(slot)) return true;
+        if (worker_.joinable()) return false;
+        if (slot == kMusicSlot) return renderMusicPiece();
+        return true;  // an effect is rendered when asked for
     }
 
     ml::Clip clip(std::size_t slot, ml::AudioDevice& device, ml::Log* log) {
-        if (!worker_.joinable() && !rendered(slot)) renderSlot(slot);
+        if (!worker_.joinable() && !rendered(slot)) {
+            if (slot == kMusicSlot) while (!renderMusicPiece()) {}
+            else renderSlot(slot);
+        }
         std::unique_lock lock(mutex_);
         Rendered& r = slots_[slot];
         if (!r.done) wanted_ = slot;
@@ -98,12 +103,32 @@ private:
         } catch (const std::invalid_argument& bad) {
             r.error = bad.what();
         }
+        store(slot, std::move(r));
+    }
+
+    void store(std::size_t slot, Rendered r) {
         r.done = true;
         {
             std::lock_guard lock(mutex_);
             slots_[slot] = std::move(r);
         }
         finished_.notify_all();
+    }
+
+    // Without a thread: the next piece of the music; true once it is all there.
+    bool renderMusicPiece() {
+        Rendered r;
+        try {
+            if (!music_) music_ = std::make_unique<ml::LoopSynth>(ml::musicParams(), sampleRate_);
+            if (music_->renderNext()) return false;
+            r.channels = ml::musicParams().channels;
+            r.pcm = std::make_shared<const std::vector<std::int16_t>>(music_->take());
+        } catch (const std::invalid_argument& bad) {
+            r.error = bad.what();
+        }
+        music_.reset();
+        store(kMusicSlot, std::move(r));
+        return true;
     }
 
     // The one a caller waits for, else the first not rendered; kSlots once all are.
@@ -133,6 +158,7 @@ private:
     std::size_t wanted_ = kSlots;
     std::atomic<bool> stop_ = false;
     const int sampleRate_;
+    std::unique_ptr<ml::LoopSynth> music_;  // under way, without a thread
     std::thread worker_;  // last: it starts once everything it uses is there
 };
 
@@ -163,7 +189,7 @@ ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log) {
 ml::Clip musicClip(ml::AudioDevice& device, ml::Log* log) { return slotClip(device, kMusicSlot, log); }
 
 bool musicReady(const ml::AudioDevice& device) {
-    const BankRender* render = bankRender(device);
+    BankRender* render = bankRender(device);
     return render && render->ready(kMusicSlot);
 }
 

@@ -3,6 +3,7 @@
 // as the player's first tap needs one, then the music. The first frame waits for none of it, a
 // clip asked for early waits only for its own sound, and a game screen made again (a test, a
 // later scene) finds everything rendered. A run that ends first stops the thread between sounds.
+// Where no thread can start, an effect renders when asked for and the music a piece at a time.
 #pragma once
 
 #include "audio/SoundBank.h"
@@ -23,7 +24,7 @@ void prepareSounds(const ml::AudioDevice& device);
 ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log);
 ml::Clip musicClip(ml::AudioDevice& device, ml::Log* log);
 
-// Whether musicClip would return at once.
+// Whether musicClip would return at once. Without a thread it renders the music's next piece.
 bool musicReady(const ml::AudioDevice& device);
 
 }  // namespace mindlark

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ml {
@@ -85,5 +86,27 @@ struct LoopParams {
 // returns an empty loop.
 std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate,
                                          const std::atomic<bool>* stop = nullptr);
+
+// The same loop, a piece at a time (one chord's pad, then one bar's plucks), for a program that
+// must hand control back between pieces, as a page does to its browser. Bit for bit the same.
+class LoopSynth {
+public:
+    // Throws std::invalid_argument naming the first bad parameter.
+    LoopSynth(const LoopParams& params, int sampleRate);
+    ~LoopSynth();
+    LoopSynth(const LoopSynth&) = delete;
+    LoopSynth& operator=(const LoopSynth&) = delete;
+
+    // Renders the next piece; false once none is left. Gives up between two notes once `*stop`
+    // turns true, and stays unfinished.
+    bool renderNext(const std::atomic<bool>* stop = nullptr);
+    bool finished() const;
+    // The loop once finished, else empty.
+    std::vector<std::int16_t> take();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace ml

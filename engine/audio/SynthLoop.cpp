@@ -190,35 +190,67 @@ void renderPluck(double hz, double start, double decay, double level, double pan
 
 }  // namespace
 
+struct LoopSynth::State {
+    State(const LoopParams& p, int rate)
+        : params(p), sampleRate(rate), beat(60.0 / p.beatsPerMinute), bar(beat * p.beatsPerChord),
+          channels(static_cast<std::size_t>(p.channels),
+                   std::vector<float>(static_cast<std::size_t>(std::lround(bar * p.chords.size() * rate)))),
+          circle(channels) {}
+
+    const LoopParams params;
+    const int sampleRate;
+    const double beat, bar;
+    std::vector<std::vector<float>> channels;
+    Circle circle;
+    std::size_t piece = 0;  // the chords' pads first, then one bar of plucks each
+    bool stopped = false;
+};
+
+LoopSynth::LoopSynth(const LoopParams& params, int sampleRate) {
+    validate(params, sampleRate);
+    state_ = std::make_unique<State>(params, sampleRate);
+}
+
+LoopSynth::~LoopSynth() = default;
+
+bool LoopSynth::finished() const { return !state_->stopped && state_->piece == 2 * state_->params.chords.size(); }
+
+bool LoopSynth::renderNext(const std::atomic<bool>* stop) {
+    State& s = *state_;
+    const LoopParams& p = s.params;
+    auto stopped = [&s, stop] { return s.stopped = s.stopped || (stop && stop->load(std::memory_order_relaxed)); };
+    const std::size_t bars = p.chords.size();
+    if (stopped() || s.piece >= 2 * bars) return false;
+    if (s.piece < bars) {
+        renderPad(p.chords[s.piece], p.rootHz, s.bar * s.piece, s.bar, p.padLevel, s.sampleRate, s.circle, stopped);
+    } else {
+        const double stepSeconds = s.beat / p.stepsPerBeat;
+        const int perBar = p.beatsPerChord * p.stepsPerBeat;
+        const int first = static_cast<int>(s.piece - bars) * perBar;
+        for (int step = first; step < first + perBar; ++step) {
+            const int degree = p.arpeggio[step % p.arpeggio.size()];
+            if (degree < 0) continue;
+            if (stopped()) return false;
+            const double pan = step % 2 == 0 ? -kArpeggioPan : kArpeggioPan;
+            renderPluck(degreeHz(p.rootHz, degree), stepSeconds * step, p.noteDecay, p.arpeggioLevel, pan,
+                        s.sampleRate, s.circle);
+        }
+    }
+    if (stopped()) return false;
+    ++s.piece;
+    return s.piece < 2 * bars;
+}
+
+std::vector<std::int16_t> LoopSynth::take() {
+    return finished() ? synth::toPcm(state_->channels, state_->params.volume) : std::vector<std::int16_t>{};
+}
+
 std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate,
                                          const std::atomic<bool>* stop) {
-    validate(params, sampleRate);
-    const double beat = 60.0 / params.beatsPerMinute;
-    const double bar = beat * params.beatsPerChord;
-    const auto frames =
-        static_cast<std::size_t>(std::lround(bar * params.chords.size() * sampleRate));
-    std::vector<std::vector<float>> channels(static_cast<std::size_t>(params.channels),
-                                             std::vector<float>(frames));
-    Circle circle(channels);
-
-    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-    for (std::size_t i = 0; i < params.chords.size(); ++i) {
-        if (stopped()) return {};
-        renderPad(params.chords[i], params.rootHz, bar * i, bar, params.padLevel, sampleRate,
-                  circle, stopped);
+    LoopSynth loop(params, sampleRate);
+    while (loop.renderNext(stop)) {
     }
-
-    const double stepSeconds = beat / params.stepsPerBeat;
-    for (int step = 0; step < totalSteps(params); ++step) {
-        const int degree = params.arpeggio[step % params.arpeggio.size()];
-        if (degree < 0) continue;
-        if (stopped()) return {};
-        const double pan = step % 2 == 0 ? -kArpeggioPan : kArpeggioPan;
-        renderPluck(degreeHz(params.rootHz, degree), stepSeconds * step, params.noteDecay,
-                    params.arpeggioLevel, pan, sampleRate, circle);
-    }
-    if (stopped()) return {};
-    return synth::toPcm(channels, params.volume);
+    return loop.take();
 }
 
 }  // namespace ml

@@ -86,6 +86,29 @@ TEST(AudioLoop, AStoppedRenderGivesUpWithAnEmptyLoop) {
     EXPECT_EQ(synthesizeLoop(twoBars(), kRate, &stop), synthesizeLoop(twoBars(), kRate));
 }
 
+// A page renders the loop between frames: a piece per chord's pad and per bar of plucks, and
+// nothing to play until the last piece is in.
+TEST(AudioLoop, PieceByPieceHandsBackAfterEachChordAndBar) {
+    LoopSynth loop(twoBars(), kRate);
+    int pieces = 1;
+    while (loop.renderNext()) {
+        EXPECT_TRUE(loop.take().empty()) << "after piece " << pieces;
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 4);
+    EXPECT_TRUE(loop.finished());
+    EXPECT_EQ(loop.take(), synthesizeLoop(twoBars(), kRate));
+    EXPECT_FALSE(loop.renderNext());
+
+    LoopSynth stopped(twoBars(), kRate);
+    std::atomic<bool> stop = false;
+    ASSERT_TRUE(stopped.renderNext(&stop));
+    stop = true;
+    EXPECT_FALSE(stopped.renderNext(&stop));
+    EXPECT_FALSE(stopped.finished());
+    EXPECT_TRUE(stopped.take().empty());
+}
+
 TEST(AudioLoop, BadParametersAreRejectedWithTheirName) {
     struct Case {
         const char* expected;
