@@ -111,6 +111,21 @@ void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture,
     submit(pixels, tint, texture);
 }
 
+bool Painter::Impl::makeNow(const std::string& what, const std::string& key) {
+    if (!drawnBefore.contains(what) || missedBefore.contains(key)) return true;
+    missedNow.insert(key);
+    standIns = true;
+    return false;
+}
+
+void Painter::Impl::startFrame() {
+    drawnBefore.swap(drawnNow);
+    drawnNow.clear();
+    missedBefore.swap(missedNow);
+    missedNow.clear();
+    standIns = false;
+}
+
 void Painter::Impl::refit() {
     const PixelSize size = target.pixelSize();
     box = Letterbox::fit(size.width, size.height);
@@ -134,6 +149,7 @@ Painter::Painter(RenderTarget& target, Fonts& fonts, Log& log)
 Painter::~Painter() = default;
 
 void Painter::clear(Color background) {
+    impl_->startFrame();
     SDL_Renderer* r = impl_->target.sdlRenderer();
     SDL_RenderSetClipRect(r, nullptr);
     const Color bar = impl_->bar;
@@ -150,6 +166,7 @@ void Painter::clear(Color background) {
 }
 
 void Painter::present() { impl_->target.present(); }
+bool Painter::drewStandIns() const { return impl_->standIns; }
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }

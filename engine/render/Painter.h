@@ -37,6 +37,9 @@ public:
     // the logical screen's background, and drops any clip left over.
     void clear(Color background);
     void present();
+    // Whether this frame drew text or emoji scaled from a picture made for another size or turn,
+    // as while they grow, shrink or turn: the next frame, if they hold still, makes them sharp.
+    bool drewStandIns() const;
     void setBarColor(Color color);
     // Whether edges are feathered (on by default).
     void setAntiAliasing(bool on);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Fonts.h"
@@ -32,7 +33,14 @@ struct Painter::Impl {
     TextureCache text{512, std::size_t{48} << 20};
     TextureCache emoji{256, std::size_t{32} << 20};  // each as it lands on the target, turned and sized
     std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
+    TextureCache emojiStrikeTextures{64, std::size_t{4} << 20};  // for emoji on the move
     TextureCache corners{512, std::size_t{8} << 20};
+    // Pictures made for one size or turn are not made while that changes frame by frame (a
+    // tween): a picture at hand stands in, drawn scaled, until the same one is asked for two
+    // frames running. What was drawn, and which pictures were missing, last frame and this.
+    std::unordered_set<std::string> drawnBefore, drawnNow, missedBefore, missedNow;
+    bool standIns = false;  // this frame drew a stand-in, so another frame must follow
+    std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     TextureCache ellipses{256, std::size_t{32} << 20};
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
@@ -67,6 +75,11 @@ struct Painter::Impl {
     SDL_Texture* cornerPicture(const Corner& corner);
     // The same for an ellipse in `bounds`, filled whole (band 0) or as a ring `band` wide.
     bool fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color);
+    // Whether the missing picture `key` of the thing `what` is made now: it is when the thing
+    // was not drawn last frame (it just appeared, or frames are drawn one at a time) or the
+    // same picture was missing then too (it has settled). Otherwise a stand-in is drawn.
+    bool makeNow(const std::string& what, const std::string& key);
+    void startFrame();
     void refit();
     void applyClip();
 };

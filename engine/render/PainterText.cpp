@@ -39,18 +39,47 @@ TextFonts fontsFor(Fonts& fonts, const TextStyle& style, int px) {
 }
 
 // The colour is part of the picture (less one: its alpha, applied when drawing) because the
-// software renderer copies unmodulated pictures several times faster.
-std::string textKey(const TextStyle& style, const TextSetting& s, int wrapPixels, std::string_view text) {
+// software renderer copies unmodulated pictures several times faster. This is all of a text's
+// key but its size.
+std::string textBase(const TextStyle& style, std::string_view text) {
     std::string key;
-    key.reserve(text.size() + 64);
-    key += std::to_string(static_cast<int>(style.face)) + '|' + std::to_string(s.fontPixels) + '|' +
-           std::to_string(Color::to8(style.color.r)) + ',' + std::to_string(Color::to8(style.color.g)) +
-           ',' + std::to_string(Color::to8(style.color.b)) + '|' +
-           std::to_string(wrapPixels) + '|' + std::to_string(static_cast<int>(style.hAlign)) + '|' +
-           (style.bold ? 'b' : '-') + (style.italic ? 'i' : '-') + '|' +
+    key.reserve(text.size() + 48);
+    key += std::to_string(static_cast<int>(style.face)) + '|' + std::to_string(Color::to8(style.color.r)) + ',' +
+           std::to_string(Color::to8(style.color.g)) + ',' + std::to_string(Color::to8(style.color.b)) + '|' +
+           std::to_string(static_cast<int>(style.hAlign)) + '|' + (style.bold ? 'b' : '-') +
+           (style.italic ? 'i' : '-') + (style.wrap ? 'w' : '-') + '|' +
            std::to_string(std::lround(style.lineSpacing * 1000)) + '|';
     key += text;
     return key;
+}
+
+std::string textKey(const std::string& base, const TextSetting& s, int wrapPixels) {
+    return std::to_string(s.fontPixels) + '|' + std::to_string(wrapPixels) + '|' + base;
+}
+
+int wrapPixels(const TextStyle& style, Rect box, const TextSetting& s) {
+    return style.wrap ? std::max(1, static_cast<int>(std::floor(box.w * s.pixelsPerUnit + 0.5f))) : 0;
+}
+
+// A stand-in smaller than this share of the size it is drawn at looks blurred; one made for
+// text growing past its size at rest has room to grow on.
+constexpr float kSmallestStandIn = 0.8f;
+constexpr float kStandInRoom = 1.25f;
+
+// Fully clear pixels take the colour of a neighbour that shows, so that a picture drawn scaled,
+// which blends neighbouring pixels, gets no dark fringe from their black.
+void bleedIntoClear(RgbaImage& image) {
+    const RgbaImage seen = image;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (seen.pixel(x, y).a != 0) continue;
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                const Pixel n = seen.pixel(x + dx, y + dy);
+                if (n.a == 0) continue;
+                image.setPixel(x, y, {n.r, n.g, n.b, 0});
+                break;
+            }
+        }
 }
 
 float share(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f; }
@@ -105,17 +134,18 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
     const Affine pixels = m.toPixels(transform);
     if (utf8.empty() || !m.drawable(pixels, style.color)) return;
     box = box.normalized();
-    const TextSetting s = settingFor(style, Impl::axisScale(pixels));
+    TextSetting s = settingFor(style, Impl::axisScale(pixels));
     if (s.fontPixels == 0) return;
-    const int wrap = style.wrap ? std::max(1, static_cast<int>(std::floor(box.w * s.pixelsPerUnit + 0.5f))) : 0;
 
-    const std::string key = textKey(style, s, wrap, utf8);
-    const CachedTexture* cached = m.text.find(key);
-    if (!cached) {
-        const TextFonts fonts = fontsFor(m.fonts, style, s.fontPixels);
-        const TextBlock block = layoutText(fonts, utf8, wrap, style.lineSpacing, style.hAlign);
+    const std::string base = textBase(style, utf8);
+    auto layout = [&](const TextSetting& at) {
+        return layoutText(fontsFor(m.fonts, style, at.fontPixels), utf8, wrapPixels(style, box, at),
+                          style.lineSpacing, style.hAlign);
+    };
+    auto make = [&](const TextSetting& at, const std::string& key) -> const CachedTexture& {
+        const TextBlock block = layout(at);
         CachedTexture made;
-        made.pad = std::max(2, s.fontPixels / 6);
+        made.pad = std::max(2, at.fontPixels / 6);
         made.contentWidth = block.width;
         made.contentHeight = block.height;
         if (block.width > 0) {
@@ -123,9 +153,32 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
             if (!made.texture.get())
                 m.log.line("painter: cannot make a texture for text \"" + std::string(utf8.substr(0, 40)) +
                            "\": " + SDL_GetError());
+            else SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
         }
-        cached = &m.text.insert(key, std::move(made));
+        if (m.textPixels.size() > m.text.size() * 2 + 64) m.textPixels.clear();
+        m.textPixels[base] = at.fontPixels;
+        return m.text.insert(key, std::move(made));
+    };
+
+    m.drawnNow.insert(base);
+    std::string key = textKey(base, s, wrapPixels(style, box, s));
+    const CachedTexture* cached = m.text.find(key);
+    if (!cached && !m.makeNow(base, key)) {
+        // On the move: the latest picture of this text, drawn scaled, unless it would look
+        // blurred; then one at least as large as the text is at rest.
+        if (const auto latest = m.textPixels.find(base);
+            latest != m.textPixels.end() && latest->second >= kSmallestStandIn * s.fontPixels) {
+            const TextSetting at = settingFor(style, latest->second / style.size);
+            if ((cached = m.text.find(textKey(base, at, wrapPixels(style, box, at))))) s = at;
+        }
+        if (!cached) {
+            const float atRest = m.box.scale;
+            s = settingFor(style, s.pixelsPerUnit > atRest ? s.pixelsPerUnit * kStandInRoom : atRest);
+            key = textKey(base, s, wrapPixels(style, box, s));
+            cached = m.text.find(key);
+        }
     }
+    if (!cached) cached = &make(s, key);
     if (!cached->texture.get()) return;
 
     const float k = s.pixelsPerUnit;
@@ -134,22 +187,20 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
                       box.y + (box.h - content.y) * share(style.vAlign)};
     const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k,
                     cached->texture.width() / k, cached->texture.height() / k};
+    const Color tint{1, 1, 1, style.color.a};
     if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
         m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
-                 cached->texture.get(), Color{1, 1, 1, style.color.a});
+                 cached->texture.get(), tint);
         return;
     }
     // Turned or mirrored: set once more and drawn as it lands on the target, then copied, as
-    // emoji are.
+    // emoji are; while it turns, the upright picture is turned instead.
     const Affine place = pixels * Affine{1 / k, 0, 0, 1 / k, quad.x, quad.y};
     const std::string turnedKey = key + placementKey(place);
     const CachedTexture* turned = m.text.find(turnedKey);
-    if (!turned) {
-        const TextFonts fonts = fontsFor(m.fonts, style, s.fontPixels);
-        const TextBlock block = layoutText(fonts, utf8, wrap, style.lineSpacing, style.hAlign);
-        turned = &m.text.insert(turnedKey, m.placed(resample(rasterizeText(block, cached->pad, style.color), place)));
-    }
-    m.copyPlaced(*turned, place, Color{1, 1, 1, style.color.a});
+    if (!turned && !m.makeNow(base, turnedKey)) return m.sprite(transform, quad, cached->texture.get(), tint);
+    if (!turned) turned = &m.text.insert(turnedKey, m.placed(resample(rasterizeText(layout(s), cached->pad, style.color), place)));
+    m.copyPlaced(*turned, place, tint);
 }
 
 // Each emoji is drawn once as it lands on the target, turned and sized, and then copied: the
@@ -187,7 +238,21 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     // nearest whole pixel.
     const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};
     const std::string key = name + placementKey(place);
+    m.drawnNow.insert(name);
     const CachedTexture* cached = m.emoji.find(key);
+    if (!cached && !m.makeNow(name, key)) {
+        // On the move: the font's own picture, drawn scaled and turned by the renderer.
+        const CachedTexture* strikeTexture = m.emojiStrikeTextures.find(name);
+        if (!strikeTexture) {
+            RgbaImage bled = source;
+            bleedIntoClear(bled);
+            CachedTexture made;
+            made.texture = GpuTexture::upload(m.target.rendererHandle(), bled);
+            if (made.texture.get()) SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
+            strikeTexture = &m.emojiStrikeTextures.insert(name, std::move(made));
+        }
+        return m.sprite(transform, square, strikeTexture->texture.get(), tint);
+    }
     if (!cached) cached = &m.emoji.insert(key, m.placed(resample(source, place)));
     m.copyPlaced(*cached, place, tint);
 }

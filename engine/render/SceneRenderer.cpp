@@ -153,6 +153,8 @@ void SceneRenderer::draw(Scene& scene) {
     GameObject& root = scene.root();
     const Affine world = root.localMatrix();
     for (auto& child : root.children()) drawObject(*child, world, 1);
+    // Text or emoji drawn scaled while they moved are made sharp in the next frame.
+    if (painter_->drewStandIns()) nextChange_ = now_;
 }
 
 void SceneRenderer::drawObject(GameObject& o, const Affine& parentWorld, float alpha) {

@@ -25,8 +25,8 @@ public:
     // Draws between the painter's clear() and present(). The main camera learns this frame's
     // mapping of logical units to pixels, so touches map back through the same letterbox.
     void draw(Scene& scene);
-    // When the last picture drawn changes with time alone (a caret blinks), in scene time;
-    // infinity when it does not.
+    // When the last picture drawn changes with time alone (a caret blinks, text drawn scaled
+    // while it moved is made sharp), in scene time; infinity when it does not.
     double nextChange() const { return nextChange_; }
 
 private:

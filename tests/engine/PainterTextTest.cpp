@@ -1,6 +1,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "PainterTestFixture.h"
@@ -179,6 +180,41 @@ TEST_F(PainterText, ScaledAndTurnedTextIsSetAtItsOnScreenSize) {
     const Ink turned = inkEverywhere(frame());
     EXPECT_NEAR(turned.bounds.h, plain.bounds.w, 6);
     EXPECT_NEAR(turned.bounds.w, plain.bounds.h, 6);
+}
+
+// While text or an emoji changes size frame by frame (a tween), a picture made for another
+// size stands in, drawn scaled; once it holds still for a frame it is made sharp, the same
+// as if drawn at that size from the start. A first drawing is sharp at once.
+TEST_F(PainterText, WhileGrowingAPictureAtHandStandsInUntilItHoldsStill) {
+    const Rect box = Rect::centered({0, 0}, {300, 300});
+    const TextStyle s = style(40, HAlign::Center, VAlign::Middle);
+    struct Case {
+        const char* name;
+        std::function<void(Painter&, float scale)> draw;
+    };
+    const Case cases[] = {
+        {"text", [&](Painter& p, float k) { p.drawText(Affine::trs({360, 640}, 0, {k, k}), box, s, "Grow"); }},
+        {"emoji", [&](Painter& p, float k) { p.drawEmoji(Affine::trs({360, 640}, 0, {k, k}), box, "🍅"); }},
+    };
+    for (const Case& c : cases) {
+        painter->clear(kPaper);
+        c.draw(*painter, 1);
+        EXPECT_FALSE(painter->drewStandIns()) << c.name << ": first drawn sharp";
+        for (float k : {1.1f, 1.2f, 1.3f}) {
+            painter->clear(kPaper);
+            c.draw(*painter, k);
+            EXPECT_TRUE(painter->drewStandIns()) << c.name << " at " << k;
+        }
+        painter->clear(kPaper);
+        c.draw(*painter, 1.3f);
+        EXPECT_FALSE(painter->drewStandIns()) << c.name << ": held still";
+        const RgbaImage settled = frame();
+
+        Painter fresh(*target, fonts, log);
+        fresh.clear(kPaper);
+        c.draw(fresh, 1.3f);
+        EXPECT_EQ(settled.rgba, frame().rgba) << c.name;
+    }
 }
 
 TEST_F(PainterText, BrokenUtf8DrawsWithoutFailing) {
