@@ -65,6 +65,48 @@ def machine():
             f"{platform.release()}; load average {load:.1f} when the report was written")
 
 
+def window_rows(path):
+    """Rows for the figures of bench/window_bench.sh ("name value" lines), if it ran."""
+    if not path.exists():
+        return [("figures in a window", "not measured: bench/window_bench.sh did not run", "—", "—", met(False))]
+    v = {}
+    for line in path.read_text().splitlines():
+        name, _, value = line.partition(" ")
+        try:
+            v[name] = float(value)
+        except ValueError:
+            pass
+    rows = []
+    if "first_frame_ratio" in v:
+        rows.append(("start to the first frame presented in a window (Xvfb), median",
+                     f"{v['first_frame_game_ms']:.0f} ms",
+                     f"bare SDL2 + SDL2_ttf window, same fonts, one line {v['first_frame_baseline_ms']:.0f} ms; ≤ 1.15×",
+                     f"{v['first_frame_ratio']:.2f}×", met(v["first_frame_ratio"] <= 1.15)))
+    for renderer in ("software", "opengl"):
+        cpu = v.get(f"rest_cpu_{renderer}_percent")
+        if cpu is not None:
+            rows.append((f"CPU at rest on puzzle 1 in a window over 10 s ({renderer} renderer)", f"{cpu:.1f} % of a core",
+                         "≤ 1 %", f"{cpu:.2f}", met(cpu <= 1)))
+    for where in ("headless", "window"):
+        p = lambda k: v.get(f"{where}_{k}")
+        if p("frames") is None:
+            continue
+        rows.append((f"walkthrough, every frame drawn from a cold start ({where}, {p('frames'):.0f} frames): "
+                     f"p50 {p('p50_ms'):.2f} ms, p99.9 {p('p999_ms'):.2f} ms, {p('over_8ms'):.0f} frames over 8.33 ms; worst",
+                     f"{p('worst_ms'):.2f} ms", "≤ 8.33 ms", f"{p('worst_ms') / FRAME_MS:.2f}", met(p("worst_ms") <= FRAME_MS)))
+        rows.append((f"walkthrough ({where}): p99 frame", f"{p('p99_ms'):.2f} ms", "≤ 4.17 ms",
+                     f"{p('p99_ms') / (FRAME_MS / 2):.2f}", met(p("p99_ms") <= FRAME_MS / 2)))
+        limit = 60 if where == "headless" else 100
+        rows.append((f"peak memory through the walkthrough, every frame drawn ({where})", f"{p('peak_kb') / 1024:.0f} MB",
+                     f"≤ {limit} MB", f"{p('peak_kb') / 1024 / limit:.2f}", met(p("peak_kb") / 1024 <= limit)))
+        if where == "headless":
+            rows.append(("draw calls in the busiest frame of the walkthrough (median frame "
+                         f"{p('draw_calls_median_frame'):.0f}; fonts opened {p('font_opens'):.0f}, textures made "
+                         f"{p('textures_made'):.0f})", f"{p('draw_calls_busiest_frame'):.0f}", "≤ 150",
+                         f"{p('draw_calls_busiest_frame') / 150:.2f}", met(p("draw_calls_busiest_frame") <= 150)))
+    return rows
+
+
 def main():
     results, reps = pathlib.Path(sys.argv[1]), sys.argv[2]
     rows = []
@@ -138,6 +180,8 @@ def main():
         reason = (results / "walkthrough_error.txt").read_text().strip()
         rows.append(("peak memory through the whole walkthrough", "not measured: " + reason, "≤ 100 MB", "—",
                      met(False)))
+
+    rows += window_rows(results / "window.txt")
 
     print("# Benchmark results\n")
     print("Written by `bash bench/run_all.sh`, which builds Release, runs every benchmark and rewrites this")

@@ -51,5 +51,11 @@ else
   echo "no $walkthrough yet (tests/walkthrough/assemble makes it)" >"$results/walkthrough_error.txt"
 fi
 
+echo "=== in a window" >&2
+if ! bash bench/window_bench.sh "$build" >"$results/window.txt"; then
+  echo "bench/run_all.sh: the window benchmarks failed; RESULTS.md says they were not measured" >&2
+  rm -f "$results/window.txt"
+fi
+
 python3 bench/report.py "$results" "$reps" >bench/RESULTS.md
 echo "bench/run_all.sh: wrote bench/RESULTS.md" >&2

@@ -2,11 +2,14 @@
 // LD_PRELOAD, it passes every call on and, at exit, writes to $SDL_COUNTS_OUT (or stderr) how
 // many fonts were opened, textures made, and draw calls issued per frame (a frame ends at each
 // SDL_RenderClear). Calls inside the libraries themselves are not seen, only the program's own.
+// With $SDL_FIRST_PRESENT_OUT set, the moment the first frame is presented (CLOCK_MONOTONIC, in
+// nanoseconds) is written there as soon as it happens.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static long long fontOpens, texturesMade, frames, drawsThisFrame, drawsTotal, busiestFrame;
 static long long *perFrame;
@@ -65,6 +68,21 @@ int SDL_RenderClear(void* r) {
     endFrame();
     ++frames;
     return real(r);
+}
+
+typedef void SDL_RenderPresent_t(void*);
+void SDL_RenderPresent(void* r) {
+    REAL(SDL_RenderPresent);
+    real(r);
+    static int presented;
+    const char* path = getenv("SDL_FIRST_PRESENT_OUT");
+    if (presented++ || !path) return;
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    FILE* out = fopen(path, "w");
+    if (!out) return;
+    fprintf(out, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    fclose(out);
 }
 
 typedef void* TTF_OpenFont_t(const char*, int);

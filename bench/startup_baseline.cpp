@@ -1,5 +1,6 @@
 // The floor that the game's start-up is measured against: SDL video on an off-screen driver,
 // a 720 x 1280 software renderer, the game's four fonts, and one frame with a line of text.
+// With --window: a 720 x 1280 window and the renderer SDL picks for it instead.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -55,14 +56,24 @@ int renderFrame(SDL_Renderer* renderer, TTF_Font* font) {
 
 }  // namespace
 
-int main(int, char**) {
-    if (!initVideo()) return fail("starting SDL video", SDL_GetError());
+int main(int argc, char** argv) {
+    const bool inWindow = argc > 1 && SDL_strcmp(argv[1], "--window") == 0;
+    if (!(inWindow ? SDL_Init(SDL_INIT_VIDEO) == 0 : initVideo())) return fail("starting SDL video", SDL_GetError());
     if (TTF_Init() != 0) return fail("starting SDL_ttf", TTF_GetError());
 
-    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (screen == nullptr) return fail("creating the screen surface", SDL_GetError());
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(screen);
-    if (renderer == nullptr) return fail("creating the software renderer", SDL_GetError());
+    SDL_Window* window = nullptr;
+    SDL_Surface* screen = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (inWindow) {
+        window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+        if (window == nullptr) return fail("creating the window", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    } else {
+        screen = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (screen == nullptr) return fail("creating the screen surface", SDL_GetError());
+        renderer = SDL_CreateSoftwareRenderer(screen);
+    }
+    if (renderer == nullptr) return fail("creating the renderer", SDL_GetError());
 
     TTF_Font* fonts[std::size(kFonts)] = {};
     for (std::size_t i = 0; i < std::size(kFonts); ++i) {
@@ -74,7 +85,8 @@ int main(int, char**) {
 
     for (TTF_Font* font : fonts) TTF_CloseFont(font);
     SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(screen);
+    if (screen) SDL_FreeSurface(screen);
+    if (window) SDL_DestroyWindow(window);
     TTF_Quit();
     SDL_Quit();
     return status;

@@ -1,9 +1,12 @@
 // The walkthrough with every frame drawn, as a window would show it, timed frame by frame from
 // a cold start (fonts, pictures and caches all made on the way). Prints one "name value" line
-// per figure: frames, p50/p99/p99.9/worst in milliseconds, and frames over 8.33 ms.
+// per figure: frames, p50/p99/p99.9/worst in milliseconds, frames over 8.33 ms, and the peak
+// memory (max RSS) of the whole run.
 //   walkthrough_frames SCENARIO [--window]
 // Headless draws off-screen; --window draws in a window (a display must be there) and presents
 // each frame without waiting, so the figures are the game's own work.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,5 +81,8 @@ int main(int argc, char** argv) {
     std::printf("frames %zu\nseconds %.2f\np50_ms %.3f\np99_ms %.3f\np999_ms %.3f\nworst_ms %.3f\nover_8ms %ld\n",
                 frames.size(), total, percentile(sorted, 50), percentile(sorted, 99), percentile(sorted, 99.9),
                 sorted.empty() ? 0 : sorted.back(), static_cast<long>(over));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak_kb %ld\n", usage.ru_maxrss);
     return 0;
 }
