@@ -33,6 +33,7 @@
   function mountStorage() {
     FS.mkdir(DATA);
     FS.mount(IDBFS, {}, DATA);
+    FS.chmod(DATA, 0o700);  // the mount makes it 0777, and the game refuses a folder others may write
     addRunDependency('mindlark-storage');
     FS.syncfs(true, (err) => {
       if (err) console.warn('mindlark: the saved data could not be read; starting afresh', err);
