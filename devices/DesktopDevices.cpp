@@ -15,6 +15,13 @@ ml::TimeOfDay DesktopClock::now() const {
     return {local.tm_hour, local.tm_min};
 }
 
+ml::LocalDateTime DesktopClock::dateTime() const {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
 DesktopHaptics::~DesktopHaptics() {
     if (controller_) SDL_GameControllerClose(controller_);
 }

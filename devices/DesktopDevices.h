@@ -16,6 +16,8 @@ namespace mindlark {
 class DesktopClock : public ml::LocalClock {
 public:
     ml::TimeOfDay now() const override;
+    // The computer's date and time; a fixed time of day does not reach it.
+    ml::LocalDateTime dateTime() const override;
     void fix(ml::TimeOfDay time) { fixed_ = time; }
 
 private:

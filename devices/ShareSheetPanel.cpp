@@ -9,10 +9,10 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/PercentEncoding.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
+#include "engine/text/PercentEncoding.h"
 #include "engine/ui/Widgets.h"
 
 namespace ml {

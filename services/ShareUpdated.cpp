@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/Screen.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Share.h"
 #include "engine/render/Png.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "services/StorePage.h"
 

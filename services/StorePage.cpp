@@ -1,6 +1,6 @@
 #include "services/StorePage.h"
 
-#include "engine/platform/PercentEncoding.h"
+#include "engine/text/PercentEncoding.h"
 
 namespace mindlark {
 

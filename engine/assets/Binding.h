@@ -1,4 +1,4 @@
-// A control event bound in data to a handler on a component, with an optional argument:
+// How data names a binding (core/Binding.h), in one of these forms:
 //   "Lock.CheckCode(CodeField)"                            handler on the template root
 //   "Doors:DoorPanel.OnOpen"                               handler on the object at a path
 //   {"target": "Doors", "component": "DoorPanel", "handler": "OnOpen"}
@@ -6,22 +6,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/assets/Registry.h"
+#include "engine/core/Binding.h"
 
 namespace ml {
-
-struct Binding {
-    Ref<GameObject> target;
-    const TypeInfo* type = nullptr;
-    const HandlerInfo* handler = nullptr;
-    Ref<GameObject> argObject;
-
-    // Calls the handler; quietly does nothing once its target is gone.
-    void invoke() const;
-};
-using Bindings = std::vector<Binding>;
 
 namespace detail {
 struct BindingNames {

@@ -6,5 +6,7 @@ namespace ml {
 
 class Registry;
 void registerEngineTypes(Registry& registry);
+// The UI components alone.
+void registerUiTypes(Registry& registry);
 
 }  // namespace ml

@@ -1,18 +1,10 @@
-// Enumerations in data are written by name. A type opts in by declaring, next to the enum,
-//   inline std::span<const EnumName<E>> enumNames(E) { static const EnumName<E> n[] = {…}; return n; }
+// Reading an enumeration from data by the names it declares (core/EnumNames.h).
 #pragma once
 
-#include <span>
-
 #include "engine/assets/Registry.h"
+#include "engine/core/EnumNames.h"
 
 namespace ml {
-
-template <class E>
-struct EnumName {
-    const char* name;
-    E value;
-};
 
 namespace detail {
 template <class E>

@@ -20,8 +20,7 @@ class LocalClock {
 public:
     virtual ~LocalClock() = default;
     virtual TimeOfDay now() const = 0;
-    // The computer's local date and time unless a clock says otherwise.
-    virtual LocalDateTime dateTime() const;
+    virtual LocalDateTime dateTime() const = 0;
 };
 
 enum class HapticPattern { Selection, Success, Failure, MediumImpact };

@@ -2,13 +2,14 @@
 // what is drawn and what a touch does; drawing is in render/, touch routing in ui/UiInput.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "engine/assets/Binding.h"
-#include "engine/assets/EnumCodec.h"
+#include "engine/core/Binding.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/render/TextStyle.h"
 
@@ -149,8 +150,5 @@ class EventTrigger : public Component {
 public:
     Bindings pointerDown, pointerUp, pointerEnter, pointerExit;
 };
-
-class Registry;
-void registerUiTypes(Registry& registry);
 
 }  // namespace ml

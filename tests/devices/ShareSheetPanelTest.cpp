@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "devices/ShareSheetPanel.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/ScratchFolder.h"
 #include "tests/engine/UiTestStage.h"
+#include "tests/fakes/DeviceFakes.h"
 
 namespace ml {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Png.h"
+#include "engine/render/Screen.h"
 #include "tests/engine/ScratchFolder.h"
 
 namespace ml {

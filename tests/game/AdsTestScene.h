@@ -14,9 +14,7 @@
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/AdsFakes.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Widgets.h"
@@ -25,6 +23,8 @@
 #include "services/DialogBox.h"
 #include "tests/engine/SceneClock.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/fakes/AdsFakes.h"
+#include "tests/fakes/DeviceFakes.h"
 
 namespace adstest {
 

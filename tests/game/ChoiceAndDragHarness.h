@@ -21,7 +21,6 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "input/Properties.h"
@@ -29,6 +28,7 @@
 #include "puzzles/ChoiceFamily.h"
 #include "puzzles/DragChooseFamily.h"
 #include "puzzles/DragFamily.h"
+#include "tests/fakes/DeviceFakes.h"
 #include "tests/game/FixtureFiles.h"
 #include "tests/game/RecordingHost.h"
 

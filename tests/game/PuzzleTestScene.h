@@ -20,12 +20,12 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/Widgets.h"
 #include "game/Registration.h"
 #include "tests/engine/SceneClock.h"
+#include "tests/fakes/DeviceFakes.h"
 #include "tests/game/FixtureFiles.h"
 #include "tests/game/RecordingHost.h"
 

@@ -10,7 +10,6 @@
 #include "audio/SoundManager.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Share.h"
 #include "engine/render/Png.h"
@@ -18,6 +17,7 @@
 #include "engine/storage/Preferences.h"
 #include "services/ExternalManager.h"
 #include "services/ShareUpdated.h"
+#include "tests/fakes/DeviceFakes.h"
 #include "tests/game/AppTestFixture.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/DeviceFakes.h"
 #include "engine/platform/Services.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/storage/Preferences.h"
@@ -30,6 +29,7 @@
 #include "services/AdsManager.h"
 #include "tests/engine/SceneClock.h"
 #include "tests/engine/ScratchFolder.h"
+#include "tests/fakes/DeviceFakes.h"
 #include "tests/game/StandInAssets.h"
 
 namespace spinetest {

@@ -1,4 +1,4 @@
-#include "engine/platform/PercentEncoding.h"
+#include "engine/text/PercentEncoding.h"
 
 namespace ml {
 

@@ -1,4 +1,7 @@
 // The UI components as data knows them: field names are the members' names.
+#include "engine/assets/Binding.h"
+#include "engine/assets/EngineTypes.h"
+#include "engine/assets/EnumCodec.h"
 #include "engine/assets/Registry.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widgets.h"

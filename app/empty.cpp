@@ -1,1 +1,0 @@
-// Lets a library target exist while its folder is still empty of sources.

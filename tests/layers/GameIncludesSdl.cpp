@@ -1,0 +1,2 @@
+// Must not compile: the game reaches SDL only through the engine.
+#include <SDL2/SDL.h>

@@ -1,0 +1,2 @@
+// Must not compile: the game screen is above the puzzles.
+#include "game/GameManager.h"
