@@ -1,5 +1,6 @@
-// Fills the gallery: `Count` entries made from one entry template, in rows of `Columns`, under
-// this object (the content of the gallery's scroll view), named GalleryEntry1, GalleryEntry2, …
+// Fills the gallery: `Count` entries (one per puzzle of the catalogue unless data says otherwise)
+// made from one entry template, in rows of `Columns`, under this object (the content of the
+// gallery's scroll view), named GalleryEntry1, GalleryEntry2, …
 // Every entry's button gets the `OnEntryClick` bindings. This object's height grows to hold all
 // rows (with `Spacing` between and around entries and `BottomPadding` under the last row) and
 // its top is put at its parent's top, where scrolling starts.
@@ -8,13 +9,14 @@
 #include "engine/assets/Binding.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "puzzles/Catalogue.h"
 
 namespace mindlark {
 
 class GalleryGrid : public ml::Component {
 public:
     ml::Prefab Entry;
-    int Count = 58;
+    int Count = kPuzzleCount;
     int Columns = 4;
     float Spacing = 24;
     float BottomPadding = 0;

@@ -274,14 +274,13 @@ void registerHandlers(ml::TypeBuilder<ChoicePuzzle>& type, Choosing choosing) {
 
 }  // namespace
 
-void registerChoicePuzzles(ml::Registry& registry) {
-    for (const ChoiceRow& row : kRows) {
-        auto type = registerMember<ChoicePuzzle>(registry, row);
-        DragFrame::registerDragFields(type, row.fields);
-        if (row.fields & kAllObjects) type.field("AllObjects", &ChoicePuzzle::AllObjects);
-        if (row.fields & kOrder) type.field("order", &ChoicePuzzle::order);
-        registerHandlers(type, row.choosing);
-    }
+void registerChoicePuzzle(ml::Registry& registry, int number) {
+    const ChoiceRow& row = familyRow<ChoiceRow>(kRows, Family::Choice, number);
+    auto type = registerMember<ChoicePuzzle>(registry, row);
+    DragFrame::registerDragFields(type, row.fields);
+    if (row.fields & kAllObjects) type.field("AllObjects", &ChoicePuzzle::AllObjects);
+    if (row.fields & kOrder) type.field("order", &ChoicePuzzle::order);
+    registerHandlers(type, row.choosing);
 }
 
 }  // namespace mindlark

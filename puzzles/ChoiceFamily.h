@@ -57,6 +57,7 @@ private:
     std::optional<ml::Color> rightTextColour_;
 };
 
-void registerChoicePuzzles(ml::Registry& registry);
+// Registers puzzle `number` of this family under its controller name.
+void registerChoicePuzzle(ml::Registry& registry, int number);
 
 }  // namespace mindlark

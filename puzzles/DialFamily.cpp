@@ -173,28 +173,27 @@ const DialRow kRows[] = {
 
 }  // namespace
 
-void registerDialPuzzles(ml::Registry& registry) {
-    for (const DialRow& row : kRows) {
-        auto type = registerMember<DialPuzzle>(registry, row);
-        switch (row.kind) {
-            case DialKind::Dial:
-                type.handler("OnLeft", &DialPuzzle::OnLeft, "Text")
-                    .handler("OnRight", &DialPuzzle::OnRight, "Text")
-                    .handler("OnClear", &DialPuzzle::OnClear, "Text")
-                    .handler("CheckText", &DialPuzzle::CheckText, "Text");
-                break;
-            case DialKind::Keypad:
-                type.handler("SelectNumber", &DialPuzzle::SelectNumber, "Text")
-                    .handler("ClearNumber", &DialPuzzle::ClearNumber, "Text")
-                    .handler("CheckText", &DialPuzzle::CheckText, "Text");
-                break;
-            case DialKind::TimeEntry:
-                type.field("texts", &DialPuzzle::texts)
-                    .handler("OnButtonClick", &DialPuzzle::OnButtonClick)
-                    .handler("OnClear", &DialPuzzle::ClearSlots)
-                    .handler("CheckText", &DialPuzzle::CheckTime);
-                break;
-        }
+void registerDialPuzzle(ml::Registry& registry, int number) {
+    const DialRow& row = familyRow<DialRow>(kRows, Family::DialOrKeypad, number);
+    auto type = registerMember<DialPuzzle>(registry, row);
+    switch (row.kind) {
+        case DialKind::Dial:
+            type.handler("OnLeft", &DialPuzzle::OnLeft, "Text")
+                .handler("OnRight", &DialPuzzle::OnRight, "Text")
+                .handler("OnClear", &DialPuzzle::OnClear, "Text")
+                .handler("CheckText", &DialPuzzle::CheckText, "Text");
+            break;
+        case DialKind::Keypad:
+            type.handler("SelectNumber", &DialPuzzle::SelectNumber, "Text")
+                .handler("ClearNumber", &DialPuzzle::ClearNumber, "Text")
+                .handler("CheckText", &DialPuzzle::CheckText, "Text");
+            break;
+        case DialKind::TimeEntry:
+            type.field("texts", &DialPuzzle::texts)
+                .handler("OnButtonClick", &DialPuzzle::OnButtonClick)
+                .handler("OnClear", &DialPuzzle::ClearSlots)
+                .handler("CheckText", &DialPuzzle::CheckTime);
+            break;
     }
 }
 

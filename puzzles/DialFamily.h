@@ -51,6 +51,7 @@ private:
     void resetSlots();
 };
 
-void registerDialPuzzles(ml::Registry& registry);
+// Registers puzzle `number` of this family under its controller name.
+void registerDialPuzzle(ml::Registry& registry, int number);
 
 }  // namespace mindlark

@@ -179,17 +179,16 @@ const DragChooseRow kRows[] = {
 
 }  // namespace
 
-void registerDragChoosePuzzles(ml::Registry& registry) {
-    for (const DragChooseRow& row : kRows) {
-        auto type = registerMember<DragChoosePuzzle>(registry, row);
-        DragFrame::registerDragFields(type, row.fields);
-        if (row.fields & kAllObjects) type.field("AllObjects", &DragChoosePuzzle::AllObjects);
-        if (row.fields & kAllSelectedObjects) type.field("AllSelectedObjects", &DragChoosePuzzle::AllSelectedObjects);
-        if (row.fields & kSurfaceArea) type.field("SurfaceArea", &DragChoosePuzzle::SurfaceArea);
-        if (row.answering != Answering::DropInArea) type.handler("SelectOption", &DragChoosePuzzle::SelectOption);
-        if (row.answering != Answering::PressedOption)
-            type.handler("CheckSelection", &DragChoosePuzzle::CheckSelection, "Properties");
-    }
+void registerDragChoosePuzzle(ml::Registry& registry, int number) {
+    const DragChooseRow& row = familyRow<DragChooseRow>(kRows, Family::DragAndChoose, number);
+    auto type = registerMember<DragChoosePuzzle>(registry, row);
+    DragFrame::registerDragFields(type, row.fields);
+    if (row.fields & kAllObjects) type.field("AllObjects", &DragChoosePuzzle::AllObjects);
+    if (row.fields & kAllSelectedObjects) type.field("AllSelectedObjects", &DragChoosePuzzle::AllSelectedObjects);
+    if (row.fields & kSurfaceArea) type.field("SurfaceArea", &DragChoosePuzzle::SurfaceArea);
+    if (row.answering != Answering::DropInArea) type.handler("SelectOption", &DragChoosePuzzle::SelectOption);
+    if (row.answering != Answering::PressedOption)
+        type.handler("CheckSelection", &DragChoosePuzzle::CheckSelection, "Properties");
 }
 
 }  // namespace mindlark

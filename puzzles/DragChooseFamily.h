@@ -59,6 +59,7 @@ private:
     DragChooseRow row_;
 };
 
-void registerDragChoosePuzzles(ml::Registry& registry);
+// Registers puzzle `number` of this family under its controller name.
+void registerDragChoosePuzzle(ml::Registry& registry, int number);
 
 }  // namespace mindlark

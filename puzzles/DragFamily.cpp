@@ -78,13 +78,12 @@ const DragToTargetRow kRows[] = {
 
 }  // namespace
 
-void registerDragPuzzles(ml::Registry& registry) {
-    for (const DragToTargetRow& row : kRows) {
-        auto type = registerMember<DragToTargetPuzzle>(registry, row);
-        DragFrame::registerDragFields(type, row.fields);
-        type.handler("PointerDownEnter", &DragToTargetPuzzle::PointerDownEnter)
-            .handler("PointerUpExit", &DragToTargetPuzzle::PointerUpExit);
-    }
+void registerDragPuzzle(ml::Registry& registry, int number) {
+    const DragToTargetRow& row = familyRow<DragToTargetRow>(kRows, Family::DragToTarget, number);
+    auto type = registerMember<DragToTargetPuzzle>(registry, row);
+    DragFrame::registerDragFields(type, row.fields);
+    type.handler("PointerDownEnter", &DragToTargetPuzzle::PointerDownEnter)
+        .handler("PointerUpExit", &DragToTargetPuzzle::PointerUpExit);
 }
 
 }  // namespace mindlark

@@ -35,6 +35,7 @@ private:
     DragToTargetRow row_;
 };
 
-void registerDragPuzzles(ml::Registry& registry);
+// Registers puzzle `number` of this family under its controller name.
+void registerDragPuzzle(ml::Registry& registry, int number);
 
 }  // namespace mindlark

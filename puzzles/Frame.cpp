@@ -228,7 +228,7 @@ void PuzzleFrame::Check() {
             for (auto& r : Results)
                 if (r)
                     if (auto* text = r->getComponent<ml::Text>()) text->setEnabled(true);
-            if (NeedsToChange) NeedsToChange->text = "6";
+            if (NeedsToChange) NeedsToChange->text = RevealedText;
             else complain("has no NeedsToChange text to set");
             completeAfter(2);
             return;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Widgets.h"
 #include "input/Properties.h"
+#include "puzzles/Catalogue.h"
 
 namespace ml {
 class ParticleEffect;
@@ -48,7 +51,7 @@ enum class Closing {
     DisappearAndGrow,       // hide ObjectsToClose, grow Result to full size over 1 s, complete after 2 s
     DisappearAndTurn,       // hide ObjectsToClose, turn Result to 180° over 1 s, complete after 2 s
     DisappearAndMirror,     // hide ObjectsToClose, flip each of Results and slide it to its target, complete after 2 s
-    TextReveal,             // switch on the texts of Results, NeedsToChange reads "6", complete after 2 s
+    TextReveal,             // switch on the texts of Results, NeedsToChange reads RevealedText, complete after 2 s
     StaggeredDisappearing,  // hide ObjectsToClose one by one 0.25 s apart, complete after 2 s
 };
 
@@ -93,6 +96,7 @@ public:
     std::vector<ml::Ref<ml::GameObject>> Results;
     int index = 0;
     ml::Ref<ml::Text> NeedsToChange;
+    std::string RevealedText;  // what NeedsToChange reads once the puzzle is solved
     std::vector<ml::Ref<Properties>> HaveTargetObjects;
 
     // The tick: grows at the member's anchor for 0.2 s, then Check runs. `pressed` is the
@@ -116,7 +120,8 @@ public:
         if (fields & kResult) type.field("Result", &PuzzleFrame::Result);
         if (fields & kResults) type.field("Results", &PuzzleFrame::Results);
         if (fields & kIndex) type.field("index", &PuzzleFrame::index);
-        if (fields & kNeedsToChange) type.field("NeedsToChange", &PuzzleFrame::NeedsToChange);
+        if (fields & kNeedsToChange)
+            type.field("NeedsToChange", &PuzzleFrame::NeedsToChange).field("RevealedText", &PuzzleFrame::RevealedText);
         if (fields & kHaveTargetObjects) type.field("HaveTargetObjects", &PuzzleFrame::HaveTargetObjects);
     }
 
@@ -152,6 +157,24 @@ private:
 
 // The name a member is registered under, and its templates know it by: "Puzzle12Controller".
 std::string controllerName(int number);
+
+// The row of puzzle `number` in its family's table. The catalogue says which family a puzzle is
+// in; a table that misses one of its puzzles, holds one twice, or holds one the catalogue gives
+// to another family is a mistake in the code, and registering throws on it.
+template <class Row>
+const Row& familyRow(std::span<const Row> rows, Family family, int number) {
+    const Row* found = nullptr;
+    for (const Row& row : rows) {
+        const PuzzleEntry* entry = catalogueEntry(row.frame.number);
+        if (!entry || entry->family != family)
+            throw std::logic_error(controllerName(row.frame.number) + " has a row in a family the catalogue does not give it");
+        if (row.frame.number != number) continue;
+        if (found) throw std::logic_error(controllerName(number) + " has two rows in its family");
+        found = &row;
+    }
+    if (!found) throw std::logic_error(controllerName(number) + " has no row in the family the catalogue gives it");
+    return *found;
+}
 
 // Registers a family member under its own name, made from its row, with the frame fields the row
 // declares; the family adds its own fields and handlers to the builder this returns.

@@ -1,5 +1,6 @@
 #include "puzzles/Registration.h"
 
+#include "puzzles/Catalogue.h"
 #include "puzzles/ChoiceFamily.h"
 #include "puzzles/DialFamily.h"
 #include "puzzles/DragChooseFamily.h"
@@ -9,11 +10,15 @@
 namespace mindlark {
 
 void registerPuzzleTypes(ml::Registry& registry) {
-    registerTypedAnswerPuzzles(registry);
-    registerDialPuzzles(registry);
-    registerChoicePuzzles(registry);
-    registerDragPuzzles(registry);
-    registerDragChoosePuzzles(registry);
+    for (const PuzzleEntry& entry : kCatalogue) {
+        switch (entry.family) {
+            case Family::TypedAnswer: registerTypedAnswerPuzzle(registry, entry.number); break;
+            case Family::DialOrKeypad: registerDialPuzzle(registry, entry.number); break;
+            case Family::Choice: registerChoicePuzzle(registry, entry.number); break;
+            case Family::DragToTarget: registerDragPuzzle(registry, entry.number); break;
+            case Family::DragAndChoose: registerDragChoosePuzzle(registry, entry.number); break;
+        }
+    }
 }
 
 }  // namespace mindlark

@@ -1,5 +1,5 @@
-// Registers the 58 puzzle controllers, Puzzle1Controller … Puzzle58Controller, with the data
-// registry, each made from its family class and its member's row.
+// Registers a controller for every puzzle of the catalogue, Puzzle1Controller …, with the data
+// registry, each made from the family class the catalogue names and its row in that family.
 #pragma once
 
 namespace ml {

@@ -86,11 +86,10 @@ const TypedAnswerRow kRows[] = {
 
 }  // namespace
 
-void registerTypedAnswerPuzzles(ml::Registry& registry) {
-    for (const TypedAnswerRow& row : kRows) {
-        auto type = registerMember<TypedAnswerPuzzle>(registry, row);
-        type.handler("CheckText", &TypedAnswerPuzzle::CheckText, "InputField");
-    }
+void registerTypedAnswerPuzzle(ml::Registry& registry, int number) {
+    const TypedAnswerRow& row = familyRow<TypedAnswerRow>(kRows, Family::TypedAnswer, number);
+    auto type = registerMember<TypedAnswerPuzzle>(registry, row);
+    type.handler("CheckText", &TypedAnswerPuzzle::CheckText, "InputField");
 }
 
 }  // namespace mindlark

@@ -38,6 +38,7 @@ private:
     bool upperCaseFirst_;
 };
 
-void registerTypedAnswerPuzzles(ml::Registry& registry);
+// Registers puzzle `number` of this family under its controller name.
+void registerTypedAnswerPuzzle(ml::Registry& registry, int number);
 
 }  // namespace mindlark

@@ -1,6 +1,6 @@
 // The registry maps names in data to C++: component types, their data fields and their bindable
-// handlers. Types register once, by name; the template loader checks everything a template names
-// against it when the template loads.
+// handlers. Types register once, by name (a second time throws); the template loader checks
+// everything a template names against it when the template loads.
 //
 //   registry.add<Crate>("Crate")
 //       .field("Heavy", &Crate::Heavy)
@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -285,6 +286,8 @@ class Registry {
 public:
     template <class T>
     TypeBuilder<T> add(std::string name, std::function<std::unique_ptr<T>()> make = [] { return std::make_unique<T>(); }) {
+        // Two types under one name would leave templates to whichever came last.
+        if (types_.contains(name)) throw std::logic_error("the component type \"" + name + "\" is registered twice");
         TypeInfo& info = types_[name];
         info.name = name;
         info.make = [make] { return std::unique_ptr<Component>(make()); };

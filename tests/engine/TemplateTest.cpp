@@ -152,3 +152,13 @@ TEST_F(TemplateFixture, ResourcePathsCannotLeaveTheAssetsFolderAndMissingOnesAre
     EXPECT_EQ(assets.load("LEVELS/LEVEL99"), nullptr);
     EXPECT_TRUE(log.contains("no template \"LEVELS/LEVEL99\""));
 }
+
+TEST_F(TemplateFixture, ANameRegisteredTwiceIsRefusedAndTheFirstTypeStays) {
+    EXPECT_THROW(registry.add<Target>("Holder"), std::logic_error);
+    std::string error;
+    auto t = assets.parse(R"({"name": "R", "components": [{"type": "Holder", "number": 7}]})", "x.json", error);
+    ASSERT_TRUE(t) << error;
+    GameObject* root = assets.instantiate(*t, scene.root(), error);
+    ASSERT_TRUE(root) << error;
+    EXPECT_EQ(root->getComponent<Holder>()->number, 7);
+}

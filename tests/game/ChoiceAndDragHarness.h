@@ -26,6 +26,7 @@
 #include "input/Properties.h"
 #include "input/Registration.h"
 #include "puzzles/ChoiceFamily.h"
+#include "puzzles/Registration.h"
 #include "puzzles/DragChooseFamily.h"
 #include "puzzles/DragFamily.h"
 #include "tests/fakes/DeviceFakes.h"
@@ -74,9 +75,7 @@ struct Screen {
         mindlark::Properties::OT_Offset = 0;
         ml::registerEngineTypes(registry);
         mindlark::registerInputTypes(registry);
-        mindlark::registerChoicePuzzles(registry);
-        mindlark::registerDragPuzzles(registry);
-        mindlark::registerDragChoosePuzzles(registry);
+        mindlark::registerPuzzleTypes(registry);
         assets = std::make_unique<ml::Assets>(mindlark::test::fixtureFolder().string(), registry, &log);
         services.log = &log;
         services.input = &input;

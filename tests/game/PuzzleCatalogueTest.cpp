@@ -9,6 +9,7 @@
 #include "puzzles/DialFamily.h"
 #include "puzzles/DragChooseFamily.h"
 #include "puzzles/DragFamily.h"
+#include "puzzles/Registration.h"
 #include "puzzles/TypedAnswerFamily.h"
 
 using namespace mindlark;
@@ -106,13 +107,12 @@ TEST(PuzzleCatalogue, TypedAndDialMembersDeclareTheirFieldsAndHandlers) {
         {{17, 22, 29, 31, 35, 37, 38, 40, 46, 52, 56}, iap, &dial},
         {{12}, resultsAndIndex, &dial},
         {{13}, hideAndResult, &dial},
-        {{32}, {"IndicationAppearingPlace", "Results", "NeedsToChange"}, &dial},
+        {{32}, {"IndicationAppearingPlace", "Results", "NeedsToChange", "RevealedText"}, &dial},
         {{36}, {"IndicationAppearingPlace", "texts", "index"}, &time},
         {{42, 43}, resultsAndIndex, &keypad},
     };
     ml::Registry registry;
-    registerTypedAnswerPuzzles(registry);
-    registerDialPuzzles(registry);
+    registerPuzzleTypes(registry);
     for (const Group& g : groups)
         for (int n : g.members) {
             const std::string name = "Puzzle" + std::to_string(n) + "Controller";
@@ -126,4 +126,18 @@ TEST(PuzzleCatalogue, TypedAndDialMembersDeclareTheirFieldsAndHandlers) {
             for (auto& [handler, info] : type->handlers) handlers[handler] = {info.arg.kind, info.arg.typeName};
             EXPECT_EQ(handlers, *g.handlers) << name;
         }
+}
+
+// A family's table must hold exactly the puzzles the catalogue gives that family, once each.
+TEST(PuzzleCatalogue, AFamilyRowIsFoundOnlyWhereTheCatalogueAgrees) {
+    struct Row {
+        FrameRow frame;
+    };
+    const Row choice[] = {{{.number = 2}}, {{.number = 3}}, {{.number = 3}}};  // 2 and 3 are choice puzzles
+    EXPECT_EQ(&familyRow<Row>(choice, Family::Choice, 2), &choice[0]);
+    EXPECT_THROW(familyRow<Row>(choice, Family::Choice, 3), std::logic_error);       // twice
+    EXPECT_THROW(familyRow<Row>(choice, Family::Choice, 8), std::logic_error);       // missing
+    EXPECT_THROW(familyRow<Row>(choice, Family::TypedAnswer, 2), std::logic_error);  // not this family's
+    const Row beyond[] = {{{.number = 2}}, {{.number = kPuzzleCount + 1}}};
+    EXPECT_THROW(familyRow<Row>(beyond, Family::Choice, 2), std::logic_error);  // not in the catalogue
 }

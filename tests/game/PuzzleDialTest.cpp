@@ -150,7 +150,7 @@ TEST(PuzzleDial, DisappearAndShowHidesTheCoverAndShowsTheResult) {
 }
 
 TEST(PuzzleDial, TextRevealSwitchesOnTheNotesAndAnswersTheQuestionMark) {
-    DialScreen d(32, 1, R"(, "Results": ["Note0", "Note1"], "NeedsToChange": "Label")");
+    DialScreen d(32, 1, R"(, "Results": ["Note0", "Note1"], "NeedsToChange": "Label", "RevealedText": "6")");
     d.tap("DialRight");
     const double t = d.tap("SubmitButton");
     d.s.waitUntil(t, 0.19);
