@@ -37,9 +37,7 @@ void hideCounter(ml::Text& text) {
 }  // namespace
 
 ChoicePuzzle::ChoicePuzzle(const ChoiceRow& row)
-    : DragFrame(row.frame, DragRow{.runs = row.choosing == Choosing::TapCounter, .grabOffset = true}),
-      choosing_(row.choosing),
-      rightTextColour_(row.rightTextColour) {}
+    : PuzzleFrame(row.frame), choosing_(row.choosing), rightTextColour_(row.rightTextColour) {}
 
 ml::GameObject* ChoicePuzzle::pressed() {
     ml::GameObject* option = ml::currentSelection(scene());
@@ -152,7 +150,9 @@ void ChoicePuzzle::CheckBoxes(ml::GameObject* BoxesParent) {
 
 // ---- Tap counters ----
 
-void ChoicePuzzle::TapOption(ml::Text* text) {
+TapCounterPuzzle::TapCounterPuzzle(const ChoiceRow& row) : DragFrame(row.frame, DragRow{.grabOffset = true}) {}
+
+void TapCounterPuzzle::TapOption(ml::Text* text) {
     if (!text) return;
     if (!text->enabled()) {
         text->setEnabled(true);
@@ -168,7 +168,7 @@ void ChoicePuzzle::TapOption(ml::Text* text) {
     if (*n == 1) CheckTap(text);
 }
 
-void ChoicePuzzle::CheckTap(ml::Text* text) {
+void TapCounterPuzzle::CheckTap(ml::Text* text) {
     if (!text) return;
     const auto n = parseWholeNumber(text->text);
     const Properties* props = text->gameObject().getComponent<Properties>();
@@ -183,7 +183,7 @@ void ChoicePuzzle::CheckTap(ml::Text* text) {
     hideCounter(*text);
 }
 
-void ChoicePuzzle::Clear(ml::Text* text) {
+void TapCounterPuzzle::Clear(ml::Text* text) {
     play(&SoundManager::CallBackForClear);
     if (text) hideCounter(*text);
 }
@@ -210,7 +210,7 @@ ChoiceRow member(int number, Choosing choosing) {
             row.frame.anchor = Anchor::None;
             row.frame.closing = Closing::Delayed;
             row.frame.completionDelay = choosing == Choosing::FindAll ? kFindAllDelay : kFindOneDelay;
-            row.fields = kOffset | (choosing == Choosing::FindAll ? kAllObjects : 0u);
+            row.fields = choosing == Choosing::FindAll ? kAllObjects : 0u;
             break;
         case Choosing::Grid:
             break;
@@ -265,10 +265,7 @@ void registerHandlers(ml::TypeBuilder<ChoicePuzzle>& type, Choosing choosing) {
             type.handler("BoxSelect", &ChoicePuzzle::BoxSelect).handler("CheckBoxes", &ChoicePuzzle::CheckBoxes);
             return;
         case Choosing::TapCounter:
-            type.handler("TapOption", &ChoicePuzzle::TapOption, "Text")
-                .handler("Clear", &ChoicePuzzle::Clear, "Text")
-                .handler("CheckTap", &ChoicePuzzle::CheckTap, "Text");
-            return;
+            return;  // a TapCounterPuzzle's
     }
 }
 
@@ -276,8 +273,15 @@ void registerHandlers(ml::TypeBuilder<ChoicePuzzle>& type, Choosing choosing) {
 
 void registerChoicePuzzle(ml::Registry& registry, int number) {
     const ChoiceRow& row = familyRow<ChoiceRow>(kRows, Family::Choice, number);
+    if (row.choosing == Choosing::TapCounter) {
+        auto type = registerMember<TapCounterPuzzle>(registry, row);
+        DragFrame::registerDragFields(type, row.fields);
+        type.handler("TapOption", &TapCounterPuzzle::TapOption, "Text")
+            .handler("Clear", &TapCounterPuzzle::Clear, "Text")
+            .handler("CheckTap", &TapCounterPuzzle::CheckTap, "Text");
+        return;
+    }
     auto type = registerMember<ChoicePuzzle>(registry, row);
-    DragFrame::registerDragFields(type, row.fields);
     if (row.fields & kAllObjects) type.field("AllObjects", &ChoicePuzzle::AllObjects);
     if (row.fields & kOrder) type.field("order", &ChoicePuzzle::order);
     registerHandlers(type, row.choosing);

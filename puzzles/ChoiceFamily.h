@@ -1,6 +1,6 @@
 // Puzzles answered by choosing: press the one right option, press options in order and submit,
 // find every hidden object or the one hidden object, fill a grid of cells, or count taps on a
-// counter (with a drag loop to uncover it).
+// counter (the one member with a drag loop, to uncover the counters).
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "puzzles/DragLoop.h"
+#include "puzzles/Frame.h"
 
 namespace ml {
 class Registry;
@@ -31,7 +32,7 @@ struct ChoiceRow {
     std::optional<ml::Color> rightTextColour;  // a right option's text turns this colour
 };
 
-class ChoicePuzzle : public DragFrame {
+class ChoicePuzzle : public PuzzleFrame {
 public:
     explicit ChoicePuzzle(const ChoiceRow& row);
 
@@ -43,9 +44,6 @@ public:
     void CheckArrangement(Properties* properties);
     void BoxSelect();
     void CheckBoxes(ml::GameObject* BoxesParent);
-    void TapOption(ml::Text* text);
-    void Clear(ml::Text* text);
-    void CheckTap(ml::Text* text);
 
 private:
     ml::GameObject* pressed();
@@ -55,6 +53,17 @@ private:
 
     Choosing choosing_;
     std::optional<ml::Color> rightTextColour_;
+};
+
+// Counters under covers the finger drags aside: a tap counts down from 7, and the counter that
+// reaches 0 must be the one whose Properties expect 0.
+class TapCounterPuzzle : public DragFrame {
+public:
+    explicit TapCounterPuzzle(const ChoiceRow& row);
+
+    void TapOption(ml::Text* text);
+    void Clear(ml::Text* text);
+    void CheckTap(ml::Text* text);
 };
 
 // Registers puzzle `number` of this family under its controller name.

@@ -131,44 +131,46 @@ void DialPuzzle::CheckTime() {
 
 namespace {
 
-DialRow dial(int number, Closing closing = Closing::Immediate, unsigned extraFields = 0, DialKind kind = DialKind::Dial) {
+// What sets one member apart from the others, by name.
+struct Settings {
+    int number;
+    DialKind kind = DialKind::Dial;
+    Closing closing = Closing::Immediate;
+    unsigned fields = 0;  // frame fields beyond IndicationAppearingPlace
+    Reveal reveal = Reveal::Activate;
+    bool silent = false;  // no sounds of its own controls, none on a wrong answer
+};
+
+DialRow member(const Settings& s) {
     DialRow row;
-    row.frame.number = number;
-    row.frame.closing = closing;
-    row.frame.fields = kIndicationAppearingPlace | extraFields;
-    row.kind = kind;
-    return row;
-}
-
-DialRow silentDial(int number) {
-    DialRow row = dial(number);
-    row.frame.silent = true;
-    return row;
-}
-
-DialRow greenReveal(DialRow row) {
-    row.frame.reveal = Reveal::TurnGreen;
+    row.frame.number = s.number;
+    row.frame.closing = s.closing;
+    row.frame.fields = kIndicationAppearingPlace | s.fields;
+    row.frame.reveal = s.reveal;
+    row.frame.silent = s.silent;
+    row.kind = s.kind;
     return row;
 }
 
 const DialRow kRows[] = {
-    dial(12, Closing::RevealInTurn, kResults | kIndex),
-    dial(13, Closing::DisappearAndShow, kObjectsToClose | kResult),
-    dial(17),
-    dial(22),
-    silentDial(29),
-    dial(31),
-    dial(32, Closing::TextReveal, kResults | kNeedsToChange),
-    dial(35),
-    dial(36, Closing::Immediate, kIndex, DialKind::TimeEntry),
-    dial(37),
-    dial(38),
-    dial(40),
-    greenReveal(dial(42, Closing::RevealInTurn, kResults | kIndex, DialKind::Keypad)),
-    dial(43, Closing::RevealInTurn, kResults | kIndex, DialKind::Keypad),
-    dial(46),
-    dial(52),
-    dial(56),
+    member({.number = 12, .closing = Closing::RevealInTurn, .fields = kResults | kIndex}),
+    member({.number = 13, .closing = Closing::DisappearAndShow, .fields = kObjectsToClose | kResult}),
+    member({.number = 17}),
+    member({.number = 22}),
+    member({.number = 29, .silent = true}),
+    member({.number = 31}),
+    member({.number = 32, .closing = Closing::TextReveal, .fields = kResults | kNeedsToChange}),
+    member({.number = 35}),
+    member({.number = 36, .kind = DialKind::TimeEntry, .fields = kIndex}),
+    member({.number = 37}),
+    member({.number = 38}),
+    member({.number = 40}),
+    member({.number = 42, .kind = DialKind::Keypad, .closing = Closing::RevealInTurn, .fields = kResults | kIndex,
+            .reveal = Reveal::TurnGreen}),
+    member({.number = 43, .kind = DialKind::Keypad, .closing = Closing::RevealInTurn, .fields = kResults | kIndex}),
+    member({.number = 46}),
+    member({.number = 52}),
+    member({.number = 56}),
 };
 
 }  // namespace

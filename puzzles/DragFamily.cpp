@@ -42,25 +42,32 @@ void DragToTargetPuzzle::PointerUpExit(ml::GameObject* underLyingObject) {
 
 namespace {
 
-DragToTargetRow member(int number, bool grabOffset, SoundCue pickUp, SoundCue miss, SoundCue noTarget = nullptr) {
+// What sets one member apart from the others, by name.
+struct Settings {
+    int number;
+    bool grabOffset = false;  // keep the touched point under the finger
+    SoundCue pickUp = nullptr;
+    SoundCue miss = nullptr;      // released too far from its target
+    SoundCue noTarget = nullptr;  // released, and it has no target
+    bool allPieces = false;       // completes only once every HaveTargetObjects piece has snapped
+};
+
+DragToTargetRow member(const Settings& s) {
     DragToTargetRow row;
-    row.frame.number = number;
+    row.frame.number = s.number;
     row.frame.start = StartForm::CanvasOnly;
     row.frame.anchor = Anchor::None;
     row.frame.fields = 0;
-    row.drag.grabOffset = grabOffset;
-    row.drag.pickUp = pickUp;
-    if (grabOffset) row.fields |= kOffset;
-    row.miss = miss;
-    row.noTarget = noTarget;
-    return row;
-}
-
-// Completes only once every piece of HaveTargetObjects has snapped at least once.
-DragToTargetRow allPieces(DragToTargetRow row) {
-    row.frame.closing = Closing::AllTargetsReached;
-    row.frame.fields |= kHaveTargetObjects;
-    row.marksReached = true;
+    row.drag.grabOffset = s.grabOffset;
+    row.drag.pickUp = s.pickUp;
+    if (s.grabOffset) row.fields |= kOffset;
+    row.miss = s.miss;
+    row.noTarget = s.noTarget;
+    if (s.allPieces) {
+        row.frame.closing = Closing::AllTargetsReached;
+        row.frame.fields |= kHaveTargetObjects;
+        row.marksReached = true;
+    }
     return row;
 }
 
@@ -69,11 +76,11 @@ const SoundCue kFailure = &SoundManager::CallBackForFailure;
 const SoundCue kDeSelect = &SoundManager::CallBackForDeSelect;
 
 const DragToTargetRow kRows[] = {
-    member(1, false, kSnap, kDeSelect, kDeSelect),
-    member(18, true, kSnap, kFailure),
-    allPieces(member(23, false, kSnap, kFailure)),
-    allPieces(member(28, false, nullptr, nullptr)),
-    member(54, true, kSnap, kFailure),
+    member({.number = 1, .pickUp = kSnap, .miss = kDeSelect, .noTarget = kDeSelect}),
+    member({.number = 18, .grabOffset = true, .pickUp = kSnap, .miss = kFailure}),
+    member({.number = 23, .pickUp = kSnap, .miss = kFailure, .allPieces = true}),
+    member({.number = 28, .allPieces = true}),
+    member({.number = 54, .grabOffset = true, .pickUp = kSnap, .miss = kFailure}),
 };
 
 }  // namespace

@@ -1,11 +1,8 @@
-// What the choosing and dragging puzzles share beyond the frame. First the one-finger drag loop:
-// a touch that lands on an object with Properties picks it up, the finger carries it in the plane
-// of the canvas, and lifting the finger hands it to the member's release rule. A frame with more
-// or fewer than one finger is ignored, so a second finger freezes whatever is held. Then the
-// judging of a pressed option that is either the right one or not.
+// What the dragging puzzles share beyond the frame: the one-finger drag loop. A touch that lands
+// on an object with Properties picks it up, the finger carries it in the plane of the canvas, and
+// lifting the finger hands it to the member's release rule. A frame with more or fewer than one
+// finger is ignored, so a second finger freezes whatever is held.
 #pragma once
-
-#include <optional>
 
 #include "audio/SoundManager.h"
 #include "engine/core/Math.h"
@@ -14,11 +11,7 @@
 
 namespace mindlark {
 
-// Sets the colour of an option's text: its own text widget, else the first one under it.
-void tintOptionText(ml::GameObject& option, ml::Color colour);
-
 struct DragRow {
-    bool runs = true;         // the member has a drag loop at all
     bool grabOffset = false;  // keep the touched point under the finger (else the pivot jumps there)
     SoundCue pickUp = nullptr;
     bool colliderOffWhileHeld = false;  // so a ray cast at the release sees what lies beneath
@@ -52,10 +45,6 @@ protected:
     // What lifting the finger does with the held object; by default it stays where it was
     // dropped. SnappedElement is cleared after this returns.
     virtual void release(ml::GameObject& held, Properties& props, ml::Vec2 pixel);
-
-    // The pressed option (the UI's current selection) is right when its Properties say so; the
-    // tick or the cross appears on it, and a right option's text may turn a colour.
-    void judgePressedOption(const std::optional<ml::Color>& rightTextColour);
 
     // The object whose collider lies under a target pixel, seen through the main camera.
     // The 0.2 s glide of a released object, in world space.

@@ -1,10 +1,11 @@
 // The part every puzzle controller shares: handing its texts to the game manager when it starts,
-// the tick and cross feedback, removing a cross, and the closing step that ends in the game
-// manager's completion. A family class derives from PuzzleFrame and describes each of its members
+// the tick and cross feedback, judging a pressed option, removing a cross, and the closing step
+// that ends in the game manager's completion. A family class derives from PuzzleFrame and describes each of its members
 // with a FrameRow; the family only decides whether an answer is right.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -134,6 +135,9 @@ protected:
     void announceSolved();
     // Every piece of HaveTargetObjects has snapped to its target at least once.
     bool allTargetsReached() const;
+    // The pressed option (the UI's current selection) is right when its Properties say so; the
+    // tick or the cross appears on it, and a right option's text may turn a colour.
+    void judgePressedOption(const std::optional<ml::Color>& rightTextColour);
 
 private:
     struct Placement {
@@ -154,6 +158,9 @@ private:
 
     FrameRow row_;
 };
+
+// Sets the colour of an option's text: its own text widget, else the first one under it.
+void tintOptionText(ml::GameObject& option, ml::Color colour);
 
 // The name a member is registered under, and its templates know it by: "Puzzle12Controller".
 std::string controllerName(int number);

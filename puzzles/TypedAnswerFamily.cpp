@@ -76,7 +76,7 @@ const TypedAnswerRow kRows[] = {
     {frame(27), Comparison::ExactWord},
     {frame(30, Closing::DisappearAndTurn, kHideAndResult), Comparison::ExactWord},
     {frame(33, Closing::DisappearAndGrow, kHideAndResult), Comparison::ExactWord},
-    {frame(34), Comparison::WholeNumber, false},
+    {.frame = frame(34), .comparison = Comparison::WholeNumber, .upperCaseFirst = false},
     {frame(45), Comparison::WholeNumber},
     {frame(47, Closing::DisappearAndGrow, kHideAndResult), Comparison::ExactWord},
     {frame(48, Closing::DisappearAndMirror, kObjectsToClose | kResults), Comparison::ContainedWord},

@@ -359,5 +359,4 @@ TEST(ChoicePuzzles, OnlyTheTapCounterMemberDrags) {
     s.component<Properties>("Option_Right").Draggable = true;
     s.drag({530, 500}, {300, 900});
     expectNear(s.at("Option_Right").worldPosition(), {530, 500, 0});
-    EXPECT_FALSE(s.controller<ChoicePuzzle>().SnappedElement);
 }

@@ -67,7 +67,9 @@ TEST(PuzzleCatalogue, EveryControllerIsRegisteredAndStartsWithItsOwnTexts) {
         switch (entry.family) {
             case Family::TypedAnswer: familyClass = dynamic_cast<TypedAnswerPuzzle*>(&c); break;
             case Family::DialOrKeypad: familyClass = dynamic_cast<DialPuzzle*>(&c); break;
-            case Family::Choice: familyClass = dynamic_cast<ChoicePuzzle*>(&c); break;
+            case Family::Choice:
+                familyClass = dynamic_cast<ChoicePuzzle*>(&c) || dynamic_cast<TapCounterPuzzle*>(&c);
+                break;
             case Family::DragToTarget: familyClass = dynamic_cast<DragToTargetPuzzle*>(&c); break;
             case Family::DragAndChoose: familyClass = dynamic_cast<DragChoosePuzzle*>(&c); break;
         }
