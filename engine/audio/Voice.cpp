@@ -1,5 +1,6 @@
 #include "engine/audio/Voice.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/audio/AudioDevice.h"
@@ -43,9 +44,7 @@ bool Voice::live() const { return channel_ >= 0 && session_ && session_->isOpen(
 
 void Voice::play() {
     ++plays_;
-    if (!live()) return;
-    // On a busy channel the old sound stops and this one starts from its first sample.
-    session_->play(channel_, clip_.samples_, loop_);
+    if (live()) session_->play(channel_, clip_.samples_, loop_);
 }
 
 void Voice::stop() {
@@ -53,6 +52,12 @@ void Voice::stop() {
 }
 
 bool Voice::isPlaying() const { return live() && session_->playing(channel_); }
+
+void Voice::setFade(double seconds) {
+    if (!live()) return;
+    const double frames = seconds > 0 ? std::round(seconds * session_->rate()) : 0.0;
+    session_->setFade(channel_, static_cast<std::size_t>(frames));
+}
 
 void Voice::setMuted(bool muted) {
     muted_ = muted;

@@ -1,6 +1,7 @@
 // One audio source: a clip on a mixer channel of its own. Playing starts the clip from its
-// beginning, also while it is still sounding; muting silences it where it stands without
-// stopping it. Music is a looping voice.
+// beginning, also while it is still sounding (what was sounding fades out in a few
+// milliseconds); muting silences it where it stands without stopping it. Music is a looping
+// voice with a fade.
 #pragma once
 
 #include <memory>
@@ -30,9 +31,15 @@ public:
     void setMuted(bool muted);
     bool muted() const { return muted_; }
 
+    // How long starting, muting and unmuting take to ramp the level; 0, the default, starts at
+    // full level (an effect rises on its own) and mutes in a few milliseconds.
+    void setFade(double seconds);
+
     // Takes effect at the next play().
     void setLoop(bool loop) { loop_ = loop; }
     bool loops() const { return loop_; }
+
+    const Clip& clip() const { return clip_; }
 
     // Every play() counts, muted or silent alike: lets tests see that a sound was asked for.
     int playCount() const { return plays_; }
