@@ -104,6 +104,53 @@ inline double dominantHz(std::span<const double> x, int sampleRate, int frame = 
     return static_cast<double>(best) * sampleRate / frame;
 }
 
+// Loudness as a listener's meter gives it, in LUFS: K-weighted (a high-pass at 38 Hz and a
+// +4 dB shelf above 1.5 kHz), summed over the speakers, taken over the loudest 400 ms (the
+// momentary window) or the whole sound when it is shorter. A mono clip plays on both speakers.
+inline double loudnessLufs(std::span<const std::int16_t> pcm, int channels, int sampleRate) {
+    struct Biquad {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double operator()(double x) {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            return y;
+        }
+    };
+    const double twoPi = 6.283185307179586;
+    auto shelf = [&] {
+        const double a = std::pow(10.0, 4.0 / 40), w = twoPi * 1500 / sampleRate;
+        const double alpha = std::sin(w) / (2 * (1 / std::sqrt(2.0))), c = std::cos(w), r = 2 * std::sqrt(a) * alpha;
+        const double a0 = (a + 1) - (a - 1) * c + r;
+        return Biquad{a * ((a + 1) + (a - 1) * c + r) / a0, -2 * a * ((a - 1) + (a + 1) * c) / a0,
+                      a * ((a + 1) + (a - 1) * c - r) / a0, 2 * ((a - 1) - (a + 1) * c) / a0,
+                      ((a + 1) - (a - 1) * c - r) / a0};
+    };
+    auto highPass = [&] {
+        const double w = twoPi * 38 / sampleRate, alpha = std::sin(w) / (2 * 0.5), c = std::cos(w);
+        const double a0 = 1 + alpha;
+        return Biquad{(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+    };
+    const std::size_t frames = pcm.size() / static_cast<std::size_t>(channels);
+    std::vector<double> power(frames, 0.0);
+    for (int c = 0; c < channels; ++c) {
+        Biquad first = shelf(), second = highPass();
+        const std::vector<double> x = channel(pcm, channels, c);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const double y = second(first(x[i]));
+            power[i] += y * y * (channels == 1 ? 2 : 1);
+        }
+    }
+    const std::size_t window = std::min(frames, static_cast<std::size_t>(0.4 * sampleRate));
+    if (window == 0) return -200;
+    double sum = 0, loudest = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        sum += power[i];
+        if (i >= window) sum -= power[i - window];
+        if (i + 1 >= window) loudest = std::max(loudest, sum / static_cast<double>(window));
+    }
+    return loudest > 0 ? -0.691 + 10 * std::log10(loudest) : -200;
+}
+
 inline std::span<const double> part(const std::vector<double>& x, double from, double to) {
     const auto a = static_cast<std::size_t>(from * static_cast<double>(x.size()));
     const auto b = static_cast<std::size_t>(to * static_cast<double>(x.size()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -96,13 +97,52 @@ TEST(AudioSoundBank, MusicIsAQuietSeamlessLoopUnderTheEffects) {
     const std::vector<std::int16_t> pcm = synthesizeLoop(music, kRate);
     const double seconds =
         static_cast<double>(pcm.size()) / music.channels / static_cast<double>(kRate);
-    EXPECT_GE(seconds, 8.0);
-    EXPECT_LE(seconds, 16.0);
+    EXPECT_GE(seconds, 40.0) << "heard again and again through an hour of play";
+    EXPECT_LE(seconds, 60.0);
     for (int c = 0; c < music.channels; ++c)
         EXPECT_TRUE(joinsSmoothly(channel(pcm, music.channels, c))) << "channel " << c;
 
     for (SoundId id : kAllSounds)
         EXPECT_LT(peak(pcm), peak(synthesize(soundParams(id), kRate))) << soundName(id);
+}
+
+double loudness(SoundId id) {
+    const ToneParams& p = soundParams(id);
+    return loudnessLufs(synthesize(p, kRate), p.channels, kRate);
+}
+
+// A long loop that is one short phrase written out again would tire the ear just the same: no
+// quarter of it sounds like another.
+TEST(AudioSoundBank, NoQuarterOfTheMusicRepeatsAnother) {
+    const LoopParams music = musicParams();
+    const std::vector<double> x = mono(synthesizeLoop(music, kRate), music.channels);
+    const std::size_t quarter = x.size() / 4;
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            std::vector<double> difference(quarter);
+            for (std::size_t i = 0; i < quarter; ++i) difference[i] = x[a * quarter + i] - x[b * quarter + i];
+            EXPECT_GT(rms(difference), 0.5 * rms(x)) << "quarters " << a << " and " << b;
+        }
+}
+
+// The most frequent event must not be the loudest: every effect is within about 3 LU of the
+// others, and the failure buzz no louder than the middle of the set.
+TEST(AudioSoundBank, EffectsAreBalancedAndTheFailureIsNoLouderThanTheRest) {
+    std::vector<double> levels;
+    for (SoundId id : kAllSounds) levels.push_back(loudness(id));
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LE(*loudest - *quietest, 3.0) << soundName(kAllSounds[loudest - levels.begin()]) << " vs "
+                                         << soundName(kAllSounds[quietest - levels.begin()]);
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_LE(loudness(SoundId::Failure), sorted[sorted.size() / 2]);
+}
+
+// Effects carry the game's answers: even the music's loudest moment stays well under each.
+TEST(AudioSoundBank, MusicLeavesTheEffectsAClearGap) {
+    const LoopParams music = musicParams();
+    const double musicLoudest = loudnessLufs(synthesizeLoop(music, kRate), music.channels, kRate);
+    for (SoundId id : kAllSounds) EXPECT_GE(loudness(id) - musicLoudest, 9.0) << soundName(id);
 }
 
 TEST(AudioSoundBank, AnUnknownIdIsReported) {
