@@ -21,6 +21,9 @@ using ml::SoundId;
 namespace {
 
 constexpr double kMusicPoll = 0.05;  // seconds between looks at whether the music is rendered
+// The music eases in when it starts and when it is switched off and on, rather than stepping
+// from or to silence.
+constexpr double kMusicFadeSeconds = 0.4;
 
 bool isOn(std::string_view value) { return value == prefs::kOn; }
 
@@ -122,6 +125,7 @@ void SoundManager::startMusic() {
     musicPending_ = false;
     music_.emplace(*services.audio, musicClip(*services.audio, services.log));
     music_->setLoop(true);
+    music_->setFade(kMusicFadeSeconds);
     music_->play();
     UpdateMusic();
 }

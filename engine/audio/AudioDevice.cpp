@@ -87,12 +87,25 @@ AudioDevice::~AudioDevice() {
     outputTaken = false;
 }
 
-void AudioDevice::advance(double seconds) {
-    if (!onGameClock_ || !isOpen() || !(seconds > 0)) return;
+std::size_t AudioDevice::framesDue(double seconds) {
+    if (!onGameClock_ || !isOpen() || !(seconds > 0)) return 0;
     framesOwed_ += seconds * sampleRate_;
     const double whole = std::floor(framesOwed_);
     framesOwed_ -= whole;
-    session_->advance(static_cast<std::size_t>(whole));
+    return static_cast<std::size_t>(whole);
+}
+
+void AudioDevice::advance(double seconds) {
+    if (const std::size_t frames = framesDue(seconds)) session_->advance(frames);
+}
+
+std::vector<std::int16_t> AudioDevice::listen(double seconds) {
+    // A real output mixes on its own thread: nothing to hand out, and nothing to touch here.
+    const std::size_t frames = framesDue(seconds);
+    if (frames == 0) return {};
+    std::vector<std::int16_t> heard(frames * static_cast<std::size_t>(channels_));
+    session_->mix(heard);
+    return heard;
 }
 
 bool AudioDevice::isOpen() const { return session_->isOpen(); }

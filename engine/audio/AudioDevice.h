@@ -52,11 +52,16 @@ public:
 
     // On the game's clock, plays `seconds` more of every voice; a real output keeps its own time.
     void advance(double seconds);
+    // The same, returning what a speaker would have played meanwhile (interleaved): lets a test
+    // listen to the game. Empty on a real output.
+    std::vector<std::int16_t> listen(double seconds);
 
 private:
     friend class Voice;
     const std::shared_ptr<audio_detail::MixerSession>& session() const { return session_; }
     void open();
+    // Whole frames of the game's clock that `seconds` more bring due; 0 on a real output.
+    std::size_t framesDue(double seconds);
     template <typename Render>
     Clip renderedClip(Render render, int pcmChannels);
 
