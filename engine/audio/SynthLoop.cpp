@@ -193,14 +193,16 @@ void renderPluck(double hz, double start, double decay, double level, double pan
 struct LoopSynth::State {
     State(const LoopParams& p, int rate)
         : params(p), sampleRate(rate), beat(60.0 / p.beatsPerMinute), bar(beat * p.beatsPerChord),
-          channels(static_cast<std::size_t>(p.channels),
-                   std::vector<float>(static_cast<std::size_t>(std::lround(bar * p.chords.size() * rate)))),
-          circle(channels) {}
+          frames(static_cast<std::size_t>(std::lround(bar * p.chords.size() * rate))),
+          channels(static_cast<std::size_t>(p.channels)), circle(channels) {
+        for (std::vector<float>& channel : channels) channel.reserve(frames);
+    }
 
     const LoopParams params;
     const int sampleRate;
     const double beat, bar;
-    std::vector<std::vector<float>> channels;
+    const std::size_t frames;
+    std::vector<std::vector<float>> channels;  // reserved; cleared by the first piece
     Circle circle;
     std::size_t piece = 0;  // the chords' pads first, then one bar of plucks each
     bool stopped = false;
@@ -221,6 +223,13 @@ bool LoopSynth::renderNext(const std::atomic<bool>* stop) {
     auto stopped = [&s, stop] { return s.stopped = s.stopped || (stop && stop->load(std::memory_order_relaxed)); };
     const std::size_t bars = p.chords.size();
     if (stopped() || s.piece >= 2 * bars) return false;
+    // Cleared here rather than when made, a second at a time with a look at `stop` between: a
+    // run that ends before its music is needed does not wait for tens of megabytes of zeros.
+    for (std::vector<float>& channel : s.channels)
+        while (channel.size() < s.frames) {
+            if (stopped()) return false;
+            channel.resize(std::min(s.frames, channel.size() + static_cast<std::size_t>(s.sampleRate)));
+        }
     if (s.piece < bars) {
         renderPad(p.chords[s.piece], p.rootHz, s.bar * s.piece, s.bar, p.padLevel, s.sampleRate, s.circle, stopped);
     } else {
