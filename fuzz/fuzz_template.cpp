@@ -3,6 +3,7 @@
 // instantiated into a scratch scene, where it is made whole or not at all.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,15 @@ class QuietLog : public ml::Log {
 public:
     void line(std::string_view) override {}
 };
+
+// The loader's limit on how deep objects nest.
+constexpr int kMaxNesting = 64;
+
+int depthOf(const ml::TemplateNode& node) {
+    int deepest = 0;
+    for (const ml::TemplateNode& child : node.children) deepest = std::max(deepest, depthOf(child));
+    return deepest + 1;
+}
 
 // Made once: registering every type and reading the palette per input would drown the fuzzing.
 struct World {
@@ -60,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.find("LEVELS/FUZZ.json") == std::string::npos) std::abort();
         return 0;
     }
+    // A tree deeper than the loader allows would overflow the stack when it is made or destroyed.
+    if (depthOf(parsed->root) > kMaxNesting) std::abort();
     ml::Scene scene(world.services);
     ml::GameObject& holder = scene.createObject("Holder");
     if (!world.assets->instantiate(*parsed, holder, error) && holder.childCount() != 0) std::abort();

@@ -15,6 +15,39 @@ namespace {
 
 using nlohmann::json;
 
+// Deeper than any screen needs; deep enough trees would overflow the stack while they are read,
+// made or destroyed. Object paths, kept per object, stay this many names long at most.
+constexpr int kMaxNesting = 64;
+// Each object takes two levels of a document ("children" and the object), its values a few more.
+constexpr int kMaxDocumentDepth = 2 * kMaxNesting + 16;
+// Templates naming templates, or parts placed in parts: a chain this long is a mistake, but not a circle.
+constexpr std::size_t kMaxChain = 32;
+
+// True when objects and lists in `doc` go deeper than kMaxDocumentDepth; looked at without
+// recursion, so no depth can overflow the stack here.
+bool tooDeep(const json& doc) {
+    std::vector<std::pair<const json*, int>> open{{&doc, 1}};
+    while (!open.empty()) {
+        const auto [at, depth] = open.back();
+        open.pop_back();
+        if (!at->is_structured()) continue;
+        if (depth > kMaxDocumentDepth) return true;
+        for (const json& item : *at) open.emplace_back(&item, depth + 1);
+    }
+    return false;
+}
+
+std::string tooDeepMessage(const std::string& file) {
+    return file + ": objects and lists are nested more than " + std::to_string(kMaxDocumentDepth) + " deep";
+}
+
+// "A → B → A", from where `path` first appears in `chain`.
+std::string circleOf(const std::vector<std::string>& chain, const std::string& path) {
+    std::string circle;
+    for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it) circle += *it + " → ";
+    return circle + path;
+}
+
 struct ParseContext {
     const std::string& file;
     Assets& assets;
@@ -77,16 +110,21 @@ bool parseComponent(const json& v, TemplateNode& n, ParseContext& ctx) {
     return true;
 }
 
-bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot,
+// `depth` counts objects from the template's root, through any parts placed on the way.
+bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot, int depth,
                ParseContext& ctx, std::optional<Vec2> childFrame = std::nullopt);
-bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, ParseContext& ctx);
+bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, int depth,
+                        ParseContext& ctx);
 
-bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot,
+bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, bool isRoot, int depth,
                ParseContext& ctx, std::optional<Vec2> childFrame) {
+    if (depth > kMaxNesting)
+        return ctx.fail("object under \"" + parentPath + "\": ",
+                        "objects are nested more than " + std::to_string(kMaxNesting) + " deep");
     if (!v.is_object()) return ctx.fail("object under \"" + parentPath + "\": ", "should be an object");
     if (v.contains("part")) {
         if (isRoot) return ctx.fail("", "the root of a template cannot be a part; make it an object holding the part");
-        return parsePartReference(v, n, parentPath, parentAbs, ctx);
+        return parsePartReference(v, n, parentPath, parentAbs, depth, ctx);
     }
     if (!v.contains("name") || !v["name"].is_string() || v["name"].get<std::string>().empty())
         return ctx.fail("object under \"" + (parentPath.empty() ? "<root>" : parentPath) + "\": ", "needs a \"name\"");
@@ -139,7 +177,7 @@ bool parseNode(const json& v, TemplateNode& n, const std::string& parentPath, Ve
         if (!v["children"].is_array()) return ctx.fail(ctx.where(n), "\"children\" should be a list");
         for (auto& c : v["children"]) {
             n.children.emplace_back();
-            if (!parseNode(c, n.children.back(), n.path, abs, false, ctx)) return false;
+            if (!parseNode(c, n.children.back(), n.path, abs, false, depth + 1, ctx)) return false;
         }
     }
     return true;
@@ -228,7 +266,8 @@ bool applyParams(json& doc, const json& given, const std::string& name, const st
     return true;
 }
 
-bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, ParseContext& ctx) {
+bool parsePartReference(const json& v, TemplateNode& n, const std::string& parentPath, Vec2 parentAbs, int depth,
+                        ParseContext& ctx) {
     const std::string under = "object under \"" + (parentPath.empty() ? "<root>" : parentPath) + "\": ";
     if (!v["part"].is_string()) return ctx.fail(under, "\"part\" should be the resource path of a template");
     const std::string partPath = v["part"].get<std::string>();
@@ -236,8 +275,10 @@ bool parsePartReference(const json& v, TemplateNode& n, const std::string& paren
         if (v.contains(key))
             return ctx.fail(under, "a part reference takes a name, placement and \"with\"; \"" + std::string(key) +
                                        "\" belongs in the part \"" + partPath + "\"");
-    if (std::find(ctx.parts.begin(), ctx.parts.end(), partPath) != ctx.parts.end() || ctx.parts.size() > 8)
-        return ctx.fail(under, "part \"" + partPath + "\" is placed inside itself");
+    if (std::find(ctx.parts.begin(), ctx.parts.end(), partPath) != ctx.parts.end())
+        return ctx.fail(under, "part \"" + partPath + "\" is placed inside itself: " + circleOf(ctx.parts, partPath));
+    if (ctx.parts.size() >= kMaxChain)
+        return ctx.fail(under, "parts are placed inside parts more than " + std::to_string(kMaxChain) + " deep");
     std::string error;
     const json* source = ctx.assets.partDocument(partPath, error);
     if (!source) return ctx.fail(under, error);
@@ -266,7 +307,7 @@ bool parsePartReference(const json& v, TemplateNode& n, const std::string& paren
     merged["name"] = name;
 
     ctx.parts.push_back(partPath);
-    const bool ok = parseNode(merged, n, parentPath, parentAbs, false, ctx, Vec2{frame[0], frame[1]});
+    const bool ok = parseNode(merged, n, parentPath, parentAbs, false, depth, ctx, Vec2{frame[0], frame[1]});
     ctx.parts.pop_back();
     return ok;
 }
@@ -387,7 +428,12 @@ const nlohmann::json* Assets::partDocument(std::string_view resourcePath, std::s
     std::string file, text;
     if (!readTemplateFile(resourcePath, file, text, error)) return nullptr;
     try {
-        auto [it, added] = parts_.emplace(std::string(resourcePath), json::parse(text, nullptr, true, true));
+        json doc = json::parse(text, nullptr, true, true);
+        if (tooDeep(doc)) {
+            error = tooDeepMessage(file);
+            return nullptr;
+        }
+        auto [it, added] = parts_.emplace(std::string(resourcePath), std::move(doc));
         return &it->second;
     } catch (const json::exception& e) {
         error = file + ": not valid JSON: " + e.what();
@@ -399,13 +445,19 @@ std::shared_ptr<const Template> Assets::load(std::string_view resourcePath, std:
     if (auto it = cache_.find(resourcePath); it != cache_.end()) return it->second;
     std::string file, text;
     if (!readTemplateFile(resourcePath, file, text, error)) return nullptr;
-    if (loadingDepth_ > 8) {
-        error = file + ": templates refer to each other in a circle";
+    const std::string path(resourcePath);
+    if (std::find(loading_.begin(), loading_.end(), path) != loading_.end()) {
+        error = file + ": templates refer to each other in a circle: " + circleOf(loading_, path);
         return nullptr;
     }
-    ++loadingDepth_;
+    if (loading_.size() >= kMaxChain) {
+        error = file + ": templates name templates more than " + std::to_string(kMaxChain) + " deep, from " +
+                loading_.front();
+        return nullptr;
+    }
+    loading_.push_back(path);
     auto t = parse(text, file, error);
-    --loadingDepth_;
+    loading_.pop_back();
     if (!t) return nullptr;
     auto mutableT = std::const_pointer_cast<Template>(t);
     mutableT->resourcePath = std::string(resourcePath);
@@ -422,6 +474,10 @@ std::shared_ptr<const Template> Assets::parse(std::string_view text, std::string
         error = file + ": not valid JSON: " + e.what();
         return nullptr;
     }
+    if (tooDeep(doc)) {
+        error = tooDeepMessage(file);
+        return nullptr;
+    }
     auto t = std::make_shared<Template>();
     t->file = file;
     ParseContext ctx{file, *this, {}, {}, {}};
@@ -433,7 +489,7 @@ std::shared_ptr<const Template> Assets::parse(std::string_view text, std::string
             return nullptr;
         }
     }
-    if (!parseNode(doc, t->root, "", {0, 0}, true, ctx)) {
+    if (!parseNode(doc, t->root, "", {0, 0}, true, 1, ctx)) {
         error = ctx.error;
         return nullptr;
     }

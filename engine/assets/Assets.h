@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Math.h"
@@ -63,7 +64,7 @@ private:
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache_;
     std::map<std::string, nlohmann::json, std::less<>> parts_;
     std::map<std::string, Color, std::less<>> palette_;
-    int loadingDepth_ = 0;
+    std::vector<std::string> loading_;  // the templates being read, outermost first
 };
 
 }  // namespace ml

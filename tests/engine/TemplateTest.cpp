@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/assets/Assets.h"
 #include "engine/assets/Binding.h"
+#include "engine/assets/Prefab.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
+#include "tests/engine/ScratchFolder.h"
 
 using namespace ml;
 
@@ -161,4 +167,64 @@ TEST_F(TemplateFixture, ANameRegisteredTwiceIsRefusedAndTheFirstTypeStays) {
     GameObject* root = assets.instantiate(*t, scene.root(), error);
     ASSERT_TRUE(root) << error;
     EXPECT_EQ(root->getComponent<Holder>()->number, 7);
+}
+
+// Too deep a tree would overflow the stack while it is read, made or destroyed.
+TEST_F(TemplateFixture, ObjectsNestedTooDeepAreRefusedByNameAndTheLimitItselfLoads) {
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        text += R"({"name": "leaf"})";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text;
+    };
+    std::string error;
+    EXPECT_TRUE(assets.parse(nested(63), "LEVELS/T.json", error)) << error;
+    struct Case {
+        int depth;
+        const char* said;
+    };
+    // Past the limit on objects, and so deep that the document itself is refused before any of it is read.
+    for (const Case& c : {Case{64, "objects are nested more than 64 deep"},
+                          Case{20000, "objects and lists are nested more than 144 deep"}}) {
+        SCOPED_TRACE(c.depth);
+        const std::string message = errorOf(nested(c.depth));
+        EXPECT_EQ(message.rfind("LEVELS/T.json: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    }
+    // Lists nested in a value are just as deep.
+    const std::string deepValue = R"({"name": "R", "components": [{"type": "Holder", "numbers": )" +
+                                  std::string(20000, '[') + std::string(20000, ']') + "}]}";
+    EXPECT_NE(errorOf(deepValue).find("nested more than 144 deep"), std::string::npos);
+}
+
+struct Chained : Component {
+    Prefab next;
+};
+
+// Templates that name templates: a long chain of different ones loads, a circle is called one.
+TEST_F(TemplateFixture, ACircleOfTemplatesIsToldApartFromALongChain) {
+    registry.add<Chained>("Chained").field("next", &Chained::next);
+    test::ScratchFolder folder;
+    std::filesystem::create_directory(folder.path() / "C");
+    const auto write = [&](const std::string& name, const std::string& next) {
+        std::ofstream(folder.path() / "C" / (name + ".json"))
+            << R"({"name": ")" << name << R"(", "components": [{"type": "Chained")"
+            << (next.empty() ? "" : R"(, "next": "C/)" + next + "\"") << "}]}";
+    };
+    for (int i = 1; i <= 12; ++i) write("T" + std::to_string(i), i < 12 ? "T" + std::to_string(i + 1) : "");
+    for (int i = 1; i <= 40; ++i) write("L" + std::to_string(i), i < 40 ? "L" + std::to_string(i + 1) : "");
+    write("A", "B");
+    write("B", "A");
+    Assets onDisk{folder.path().string(), registry, &log};
+
+    std::string error;
+    EXPECT_TRUE(onDisk.load("C/T1", error)) << error;
+    error.clear();
+    EXPECT_FALSE(onDisk.load("C/A", error));
+    EXPECT_NE(error.find("in a circle: C/A → C/B → C/A"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(onDisk.load("C/L1", error));
+    EXPECT_NE(error.find("more than 32 deep"), std::string::npos) << error;
+    EXPECT_EQ(error.find("circle"), std::string::npos) << error;
 }

@@ -8,8 +8,8 @@ a store the game may not write (read, not moved), a disk that is full and then h
 in place of its files, a folder others may write to, a loose umask, temporary files left by a
 killed share. Templates, in a copy of assets/: a syntax error, a field of the wrong kind, an
 unknown handler, a reference to an object the template does not have, a resource path that tries
-to leave assets/ (the puzzle shows its error card, and the game still skips on to the next puzzle
-and plays it), and a broken game screen (the program stops with
+to leave assets/, objects nested 20,000 deep (the puzzle shows its error card, and the game still
+skips on to the next puzzle and plays it), and a broken game screen (the program stops with
 exit 2). Screenshots over what is not a regular file, and --puzzle at and past the ending.
 
 Cases that need a second user or a small disk get them from root (setpriv, a mount namespace)
@@ -422,6 +422,17 @@ def puzzle_range(run):
     return problems
 
 
+def deep_template(run):
+    """A template nested 20,000 deep shows the error card naming the file, like any broken one."""
+    depth = 20000
+    text = '{"name": "Level4", "children": [' + '{"name": "n", "children": [' * depth + '{"name": "leaf"}' + \
+        "]}" * depth + "]}"
+    (run.assets / "LEVELS" / f"LEVEL{BROKEN}.json").write_text(text)
+    code, err, _ = run.game("--puzzle", str(BROKEN),
+                              script=past_the_card(f"LEVELS/LEVEL{BROKEN}.json", "nested more than"))
+    return expect(code == 0, f"exit {code}: {err.strip()[-400:]}")
+
+
 def template_case(old, new, file_part, field_part):
     def case(run):
         edit_template(run.assets, old, new)
@@ -480,6 +491,7 @@ CASES = {
                                                   '"IndicationAppearingPlace": "IAP" }, '
                                                   '{ "type": "GalleryGrid", "Entry": "LEVELS/../../x"',
                                                   f"LEVEL{BROKEN}.json", "must stay inside assets/"),
+    "template nested 20,000 deep": deep_template,
     "game screen broken": game_screen,
 }
 
