@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "app/SceneDrawing.h"
 #include "audio/SoundClips.h"
@@ -114,8 +115,12 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     const std::filesystem::path data = ml::resolveDataFolder(options.dataDir, kDataFolderName);
     if (!ml::ensurePrivateFolder(data, error)) return nullptr;
     // Before anything in the folder is touched: the copy already there owns all of it.
+    std::string unlocked;
     switch (ml::FolderLock::take(data, p->dataLock, error)) {
         case ml::FolderLock::Outcome::Taken: break;
+        case ml::FolderLock::Outcome::Unlockable:
+            unlocked = std::exchange(error, {});
+            break;
         case ml::FolderLock::Outcome::InUse:
             error = "another copy of the game is already running with the data folder " + data.string() +
                     "; close it first, or give this one another --data-dir";
@@ -123,9 +128,11 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
             return nullptr;
         case ml::FolderLock::Outcome::Failed: return nullptr;
     }
-    ml::removeLeftoverTemporaryFiles(data);
+    // Only while the folder is ours alone: another copy's file being written is no leftover.
+    if (unlocked.empty()) ml::removeLeftoverTemporaryFiles(data);
     if (std::string logError; !p->log.openFile((data / "mindlark.log").string(), logError))
         p->log.line("log: " + logError + "; lines go to the terminal only");
+    if (!unlocked.empty()) p->log.line("data folder: " + unlocked);
     // First, so the sound bank renders on its own thread while the rest is made.
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);

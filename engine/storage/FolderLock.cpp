@@ -21,8 +21,9 @@ FolderLock::Outcome FolderLock::take(const std::filesystem::path& folder, std::o
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) return Outcome::InUse;
-        error = "cannot lock the data folder " + folder.string() + ": " + std::strerror(err);
-        return Outcome::Failed;
+        error = "the data folder " + folder.string() + " cannot be locked (" + std::strerror(err) +
+                "); a second copy of the game on it would not be noticed";
+        return Outcome::Unlockable;
     }
     lock.emplace(FolderLock(fd));
     return Outcome::Taken;

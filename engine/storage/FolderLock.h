@@ -10,10 +10,11 @@ namespace ml {
 
 class FolderLock {
 public:
-    enum class Outcome { Taken, InUse, Failed };
+    enum class Outcome { Taken, Unlockable, InUse, Failed };
 
     // Takes the lock on `folder` without waiting. InUse when another process holds it; Failed
-    // (with `error`) when the folder cannot be locked at all.
+    // (with `error`) when the folder cannot be opened; Unlockable (with `error`) when its file
+    // system keeps no locks, so the game can run but would not notice a second copy.
     static Outcome take(const std::filesystem::path& folder, std::optional<FolderLock>& lock, std::string& error);
 
     FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
