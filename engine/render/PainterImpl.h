@@ -41,6 +41,7 @@ struct Painter::Impl {
     std::unordered_set<std::string> drawnBefore, drawnNow, missedBefore, missedNow;
     bool standIns = false;  // this frame drew a stand-in, so another frame must follow
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
+    std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
     TextureCache ellipses{256, std::size_t{32} << 20};
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }

@@ -155,10 +155,22 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
 }
 
 SDL_Texture* Painter::Impl::cornerPicture(const Corner& c) {
-    char key[128];
-    std::snprintf(key, sizeof key, "%d %d %d %ld %ld %ld %ld %ld %02x%02x%02x%02x", c.which, c.width, c.height,
-                  c.edgeX, c.edgeY, c.radius, c.feather, c.band, c.color.r, c.color.g, c.color.b, c.color.a);
+    // Which corner, its colour (whose alpha is applied when copying, so a shape fading in or out
+    // needs no new picture) and stroke; then its size and where its edges fall in its pixels.
+    char kind[64], place[64];
+    std::snprintf(kind, sizeof kind, "%d %ld %ld %02x%02x%02x", c.which, c.feather, c.band, c.color.r, c.color.g,
+                  c.color.b);
+    std::snprintf(place, sizeof place, " %d %d %ld %ld", c.width, c.height, c.edgeX, c.edgeY);
+    const std::string rounded = kind + (" " + std::to_string(c.radius)), key = rounded + place;
+    drawnNow.insert(kind);
     const CachedTexture* cached = corners.find(key);
+    // A shape that slides or grows has its corners fall elsewhere within a pixel, or at another
+    // size, every frame: the corner made last, of the same radius if there is one, stands in,
+    // stretched to the box, until it rests.
+    if (!cached && !makeNow(kind, key))
+        for (const std::string& like : {rounded, std::string(kind)})
+            if (const auto latest = latestCorner.find(like); !cached && latest != latestCorner.end())
+                cached = corners.find(latest->second);
     if (!cached) {
         const bool left = c.which % 2 == 0, top = c.which < 2;
         const float edgeX = fromSteps(c.edgeX), edgeY = fromSteps(c.edgeY), radius = fromSteps(c.radius);
@@ -170,19 +182,20 @@ SDL_Texture* Painter::Impl::cornerPicture(const Corner& c) {
                 const float inY = top ? y + 0.5f - edgeY : edgeY - (y + 0.5f);
                 float cover = roundCover(inX, inY, radius, f);
                 if (band > 0) cover -= roundCover(inX - band, inY - band, std::max(radius - band, 0.0f), f);
-                const float alpha = c.color.a * std::clamp(cover, 0.0f, 1.0f) / 255;
-                image.setPixel(x, y, {c.color.r, c.color.g, c.color.b, Color::to8(alpha)});
+                image.setPixel(x, y, {c.color.r, c.color.g, c.color.b, Color::to8(std::clamp(cover, 0.0f, 1.0f))});
             }
         CachedTexture made;
         made.texture = GpuTexture::upload(target.rendererHandle(), image);
         if (!made.texture.get())
             log.line(std::string("painter: cannot make a texture for a corner: ") + SDL_GetError());
         cached = &corners.insert(key, std::move(made));
+        if (latestCorner.size() > corners.size() * 2 + 64) latestCorner.clear();
+        latestCorner[kind] = latestCorner[rounded] = key;
     }
     SDL_Texture* t = cached->texture.get();
     if (t) {
         SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureAlphaMod(t, c.color.a);
     }
     return t;
 }

@@ -114,3 +114,36 @@ TEST_F(PainterUpright, CornersTakeEachShapesOwnColour) {
 
 }  // namespace
 }  // namespace ml::test
+
+namespace ml::test {
+namespace {
+
+// Sliding or growing, a rounded shape's corners land elsewhere within a pixel every frame: the
+// corners made last stand in until it holds still, then it is drawn exactly as from the start.
+TEST_F(PainterUpright, AMovingRoundedShapeBorrowsItsLastCornersUntilItRests) {
+    const Color ink{0.1f, 0.2f, 0.7f, 1};
+    auto draw = [&](Painter& p, float x, float grow) {
+        p.fillRoundedRect(Affine::trs({x, 400}, 0, {grow, grow}), {-100, -50, 200, 100}, 30, ink);
+    };
+    painter->clear(kPaper);
+    draw(*painter, 300, 1);
+    EXPECT_FALSE(painter->drewStandIns()) << "first drawn exactly";
+    for (const auto& [x, grow] : {std::pair{300.3f, 1.0f}, {300.7f, 1.0f}, {301.1f, 1.05f}, {301.5f, 1.1f}}) {
+        painter->clear(kPaper);
+        draw(*painter, x, grow);
+        EXPECT_TRUE(painter->drewStandIns()) << x << " " << grow;
+        const Ink moving = inkEverywhere(frame());
+        EXPECT_NEAR(moving.bounds.w, 200 * grow, 3) << "a stand-in corner fills its own corner's box";
+    }
+    painter->clear(kPaper);
+    draw(*painter, 301.5f, 1.1f);
+    EXPECT_FALSE(painter->drewStandIns()) << "held still";
+    const RgbaImage rested = frame();
+    Painter fresh(*target, fonts, log);
+    fresh.clear(kPaper);
+    draw(fresh, 301.5f, 1.1f);
+    EXPECT_EQ(rested.rgba, frame().rgba);
+}
+
+}  // namespace
+}  // namespace ml::test
