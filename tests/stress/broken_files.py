@@ -499,14 +499,22 @@ CASES = {
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bin", default=str(ROOT / "build" / "mindlark"))
+    parser.add_argument("--skip", action="append", default=[], metavar="CASE",
+                        help="leave out a case the program's platform has nothing to test it on")
     args = parser.parse_args()
+    unknown = [name for name in args.skip if name not in CASES]
+    if unknown:
+        parser.error(f"no such case: {', '.join(unknown)}")
     failed = 0
-    for name, case in CASES.items():
+    run = [name for name in CASES if name not in args.skip]
+    for name in run:
         with tempfile.TemporaryDirectory(prefix="mindlark-broken-") as tmp:
-            problems = case(Run(pathlib.Path(tmp), args.bin))
+            problems = CASES[name](Run(pathlib.Path(tmp), args.bin))
         print(f"{'ok  ' if not problems else 'FAIL'} {name}" + "".join(f"\n     {p}" for p in problems))
         failed += bool(problems)
-    print(f"broken files: {len(CASES) - failed} of {len(CASES)} cases held")
+    for name in args.skip:
+        print(f"skip {name}")
+    print(f"broken files: {len(run) - failed} of {len(run)} cases held" + (f", {len(args.skip)} skipped" if args.skip else ""))
     return 1 if failed else 0
 
 
