@@ -53,8 +53,17 @@ class Game {
     }
   }
 
+  // Waits for the object to be there and active: a puzzle loads a moment after it is asked for.
   async active(target, timeout) {
-    await this.until(`${target} to show`, async () => (await this.where(target))[2], timeout);
+    let last = '';
+    await this.until(`${target} to show`, async () => {
+      try {
+        return (await this.where(target))[2];
+      } catch (err) {
+        last = err.message;
+        return false;
+      }
+    }, timeout).catch((err) => { throw new Error(last ? `${err.message} (${last})` : err.message); });
   }
 
   async tap(target) {
@@ -135,12 +144,14 @@ check('a switch is saved to the browser storage', async (game) => {
   // Noted in the game's log only once the browser's storage holds it.
   await game.until('the switch to be saved', async () => (await game.log()).includes('written SoundIs=OFF'));
   await game.tap('@OnMenuPanelClose');
+  await sleep(800);
 });
 
 check('the switch survives a reload', async (game) => {
   await game.open();
   await game.tap('@OnMenu');
   await game.active('@OnSoundClick');
+  await sleep(800);  // the panel pops in: its buttons are where they belong once it has
   if (!(await game.where('@SoundOffMarker'))[2]) throw new Error('the sound switch is back on after the reload');
   await game.tap('@OnMenuPanelClose');
   await sleep(600);
@@ -156,11 +167,14 @@ const solvedThenNext = async (game, extra) => {
 };
 
 check('touch plays the first puzzles', async (game) => {
+  await game.active('@Digit1');
   await sleep(600);
   await game.drag('@Digit1', '410,600');
   await solvedThenNext(game);
+  await game.active('@Option_Watermelon');
   await game.tap('@Option_Watermelon');
   await solvedThenNext(game);
+  await game.active('@Option_Sun');
   await game.tap('@Option_Sun');
   await solvedThenNext(game, async () => {
     await game.active('@RateUs', 3000);
