@@ -161,7 +161,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (!options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) p->sdl.flags = SDL_INIT_GAMECONTROLLER;
     if (devices.haptics) p->haptics = devices.haptics(p->log);
     else p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
-    p->urls = std::make_unique<DesktopUrlOpener>(p->log, !options.headless);
+    p->urls = std::make_unique<DesktopUrlOpener>(p->log, aPersonPlays(options));
 
     ml::Services& s = p->services;
     s.log = &p->log;

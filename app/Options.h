@@ -32,6 +32,10 @@ struct Options {
     std::optional<long long> monkeyEvents;    // how many random events; needs monkeySeed
 };
 
+// A person plays: a window, and neither a script nor random play at the controls. Only then do
+// links open a browser and errors show in a box.
+inline bool aPersonPlays(const Options& o) { return !o.headless && !o.script && !o.monkeySeed; }
+
 struct CommandLine {
     Options options;
     // Set when the program should stop at once with this code (after --help, or on an error),

@@ -41,7 +41,7 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
     if (!app) {
         err << "mindlark: " << error << "\n";
         // A player who started the game from a launcher sees no terminal.
-        if (inUse && !options.headless && !options.script && !options.monkeySeed) {
+        if (inUse && aPersonPlays(options)) {
             // One sentence a line: "…; close it first" reads as two in a box.
             std::string text = error + ".";
             for (std::size_t at = 0; (at = text.find("; ", at)) != std::string::npos;) {

@@ -20,8 +20,10 @@ UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def medians(path, clock="cpu_time"):
-    """Benchmark name → median time in ns, from a --benchmark_repetitions run."""
+    """Benchmark name → median time in ns, from a --benchmark_repetitions run (none if it failed)."""
     out = {}
+    if not path.exists():
+        return out
     for b in json.loads(path.read_text())["benchmarks"]:
         if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
             out[b["run_name"].removesuffix("/real_time")] = b[clock] * UNIT_NS[b["time_unit"]]

@@ -25,9 +25,13 @@ run() {
   shift
   echo "=== ${name}_bench" >&2
   # Interleaved repetitions: the machine's noise falls on ours and the baseline alike.
-  "$build/bench/${name}_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >&2
+  # One program that fails leaves its rows "not measured"; the others still run.
+  if ! "$build/bench/${name}_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+      --benchmark_enable_random_interleaving=true \
+      --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >&2; then
+    echo "bench/run_all.sh: ${name}_bench failed; its rows say not measured" >&2
+    rm -f "$results/$name.json"
+  fi
 }
 run tween
 run prefs

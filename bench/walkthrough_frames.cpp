@@ -4,7 +4,7 @@
 // memory (max RSS) of the whole run.
 //   walkthrough_frames SCENARIO [--window]
 // Headless draws off-screen; --window draws in a window (a display must be there) and presents
-// each frame without waiting, so the figures are the game's own work.
+// each frame without waiting for the display (vsync off), so the figures are the game's own work.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     }
     const bool window = argc > 2 && std::string_view(argv[2]) == "--window";
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (window) ::setenv("SDL_RENDER_VSYNC", "0", 1);
     const mindlark::ParsedScenario script = mindlark::loadScenario(argv[1]);
     if (!script.ok()) {
         std::fprintf(stderr, "%s\n", script.error.c_str());
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     mindlark::Options options;
     options.headless = !window;
     options.dataDir = data.path.string();
+    options.script = argv[1];  // a scripted run: the sharing step opens no browser
 
     const Clock::time_point start = Clock::now();
     std::string error;
