@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "app/GameApp.h"
@@ -90,12 +91,14 @@ bool WindowFrame::run(double now) {
     double seconds = moving_ ? std::min(elapsed, kLongestFrame) : std::max(elapsed, 0.0);
     // Woken for a change, the frame reaches it even when the wake came a little early.
     if (now + kEarly >= changeAt_) seconds = std::max(seconds, changeScene_ - app_.scene().time());
+    const std::uint64_t changesBefore = app_.scene().changes();
     app_.step(seconds);
     last_ = now;
     eventPending_ = false;
     ++framesRun_;
     const bool shown = visible();
-    if (shown) {
+    // A frame run only in case the last one set something going is drawn only if it did.
+    if (shown && (!onlySettling || app_.scene().changes() != changesBefore)) {
         app_.render();
         app_.present();
         ++framesDrawn_;

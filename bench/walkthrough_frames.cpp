@@ -1,8 +1,9 @@
 // The walkthrough with every frame drawn, as a window would show it, timed frame by frame from
 // a cold start (fonts, pictures and caches all made on the way). Prints one "name value" line
 // per figure: frames, p50/p99/p99.9/worst in milliseconds, frames over 8.33 ms, and the peak
-// memory (max RSS) of the whole run.
-//   walkthrough_frames SCENARIO [--window]
+// memory (max RSS) of the whole run; then the slowest frames, each with its puzzle and how long
+// the game's step and the drawing took, to find what a hitch was.
+//   walkthrough_frames SCENARIO [--window] [--slowest N]
 // Headless draws off-screen; --window draws in a window (a display must be there) and presents
 // each frame without waiting for the display (vsync off), so the figures are the game's own work.
 #include <sys/resource.h>
@@ -21,10 +22,17 @@
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
 #include "bench/GameRig.h"
+#include "game/GameManager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+struct Frame {
+    double ms, stepMs;
+    int puzzle;
+    long long index;
+};
 
 double percentile(std::vector<double> sorted, double p) {
     if (sorted.empty()) return 0;
@@ -36,10 +44,20 @@ double percentile(std::vector<double> sorted, double p) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: walkthrough_frames SCENARIO [--window]\n");
+        std::fprintf(stderr, "usage: walkthrough_frames SCENARIO [--window] [--slowest N]\n");
         return 2;
     }
-    const bool window = argc > 2 && std::string_view(argv[2]) == "--window";
+    bool window = false;
+    std::size_t slowest = 10;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--window") window = true;
+        else if (arg == "--slowest" && i + 1 < argc) slowest = std::strtoul(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "walkthrough_frames: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (window) ::setenv("SDL_RENDER_VSYNC", "0", 1);
     const mindlark::ParsedScenario script = mindlark::loadScenario(argv[1]);
@@ -61,14 +79,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<double> frames;
+    std::vector<Frame> log;
     frames.reserve(1 << 16);
+    log.reserve(1 << 16);
     Clock::time_point last = Clock::now();
     mindlark::Driver driver(*app);
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     driver.setAfterFrame([&] {
+        const Clock::time_point stepped = Clock::now();
         app->render();
         if (window) app->present();
         const Clock::time_point now = Clock::now();
-        frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        frames.push_back(ms(now - last));
+        const auto* manager = mindlark::GameManager::instance;
+        log.push_back({frames.back(), ms(stepped - last), manager ? manager->PuzzleNumber() : 0,
+                       static_cast<long long>(log.size())});
         last = now;
     });
     const mindlark::RunResult result = mindlark::runScenario(script.scenario, *app, driver);
@@ -86,5 +111,11 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_kb %ld\n", usage.ru_maxrss);
+    slowest = std::min(slowest, log.size());
+    std::partial_sort(log.begin(), log.begin() + static_cast<long>(slowest), log.end(),
+                      [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+    for (std::size_t i = 0; i < slowest; ++i)
+        std::printf("# slow frame %lld puzzle %d: %.2f ms (step %.2f, draw %.2f)\n", log[i].index, log[i].puzzle,
+                    log[i].ms, log[i].stepMs, log[i].ms - log[i].stepMs);
     return 0;
 }

@@ -29,11 +29,13 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
 void Scene::activateComponent(Component& c) {
     if (deferDepth_ > 0) return;
     if (!c.awoken_) {
+        ++changes_;
         c.awoken_ = true;
         c.awake();
         if (!c.alive()) return;
     }
     if (c.enabled_ && !c.enableCalled_ && c.owner_->activeInHierarchy()) {
+        ++changes_;
         c.enableCalled_ = true;
         c.onEnable();
     }
@@ -41,6 +43,7 @@ void Scene::activateComponent(Component& c) {
 
 void Scene::deactivateComponent(Component& c) {
     if (c.enableCalled_) {
+        ++changes_;
         c.enableCalled_ = false;
         c.onDisable();
     }
@@ -94,6 +97,7 @@ void Scene::destroyTree(GameObject& o) {
 
 void Scene::destroy(GameObject& object) {
     if (&object == root_.get() || object.destroying_) return;
+    ++changes_;
     destroyTree(object);
     // Freed at the end of the frame: the caller may be a component of the object itself.
     if (object.parent_) graveyard_.push_back(object.parent_->detachChild(object));
@@ -121,9 +125,11 @@ double Scene::nextChange() const {
 }
 
 void Scene::step(double seconds) {
+    const double due = nextChange();
     requested_ = kNever;
     clock_.advance(seconds);
     const double now = clock_.time();
+    if (due <= now) ++changes_;
     tweens_.setNow(now);
     if (inputHook_) inputHook_();
 
@@ -132,6 +138,7 @@ void Scene::step(double seconds) {
     for (auto& ref : frameList_) {
         Component* c = ref.get();
         if (c && !c->started_ && c->isActiveAndEnabled()) {
+            ++changes_;
             c->started_ = true;
             c->start();
         }

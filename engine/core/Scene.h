@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,6 +71,10 @@ public:
     // time. The wish lasts until the next frame starts.
     void requestFrame() { requestFrameAt(time()); }
     void requestFrameAt(double when) { requested_ = std::min(requested_, when); }
+    // Counts the frames (and moments between them) in which the scene did anything that may
+    // show: something came due, a component started, woke or went, an object was destroyed.
+    // Unchanged across a frame, that frame changed nothing a component's update did not.
+    std::uint64_t changes() const { return changes_; }
 
     // The frame. The input hook runs first in every frame.
     void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
@@ -100,6 +105,7 @@ private:
     std::vector<Ref<Component>> frameList_;
     int deferDepth_ = 0;
     double requested_ = kNever;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace ml

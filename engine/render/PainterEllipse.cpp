@@ -1,6 +1,8 @@
 // Upright ellipses (and turned circles) and their rings as pictures: worked out once per size,
 // colour and sub-pixel placement, then copied. The software renderer covers a large disc through its mesh at tens
 // of instructions a pixel, and blends each see-through triangle through a scratch picture.
+// An ellipse that slides or grows would need a new picture every frame: the latest picture of
+// its kind stands in, stretched to its box, until it holds still.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,9 @@ float ellipseCover(float dx, float dy, float rx, float ry, float f) {
     if (!(f > 0)) return inside >= 0 ? 1.0f : 0.0f;
     return std::clamp(0.5f + inside / f, 0.0f, 1.0f);
 }
+
+// A stand-in narrower than this share of the ellipse looks blurred.
+constexpr float kSmallestStandIn = 0.8f;
 
 long steps(float pixels) { return std::lround(pixels * 16); }
 float fromSteps(long s) { return static_cast<float>(s) / 16; }
@@ -63,10 +68,23 @@ bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float b
     const long keyCx = steps(cx - left), keyCy = steps(cy - top), keyRx = steps(rx), keyRy = steps(ry);
     const long keyF = steps(fx), keyBand = steps(band * sx);
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b), a = Color::to8(color.a);
-    char key[160];
-    std::snprintf(key, sizeof key, "%d %d %ld %ld %ld %ld %ld %ld %02x%02x%02x%02x", width, height, keyCx, keyCy,
-                  keyRx, keyRy, keyF, keyBand, r, g, b, a);
+    // The kind: colour (whose alpha is applied when copying, so a fade needs no new picture),
+    // feather, whether it is a ring and whether it turns; then its size, band and where it
+    // falls in its pixels.
+    char kind[64], place[112];
+    std::snprintf(kind, sizeof kind, "%ld %c%c %02x%02x%02x", keyF, keyBand > 0 ? 'o' : '.', upright ? '|' : '/', r, g,
+                  b);
+    std::snprintf(place, sizeof place, " %d %d %ld %ld %ld %ld %ld", width, height, keyCx, keyCy, keyRx, keyRy,
+                  keyBand);
+    const std::string key = kind + std::string(place);
+    drawnNow.insert(kind);
     const CachedTexture* cached = ellipses.find(key);
+    // On the move, the latest picture stands in while it is at least nearly as large; a shape
+    // growing from nothing gets a few pictures on its way rather than one for every frame.
+    if (!cached && !makeNow(kind, key))
+        if (const auto latest = latestEllipse.find(kind); latest != latestEllipse.end() &&
+                                                          latest->second.width >= kSmallestStandIn * width)
+            cached = ellipses.find(latest->second.key);
     if (!cached) {
         const float ecx = fromSteps(keyCx), ecy = fromSteps(keyCy), erx = fromSteps(keyRx), ery = fromSteps(keyRy);
         const float ef = fromSteps(keyF), eband = fromSteps(keyBand);
@@ -76,18 +94,20 @@ bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float b
                 const float dx = x + 0.5f - ecx, dy = y + 0.5f - ecy;
                 float cover = ellipseCover(dx, dy, erx, ery, ef);
                 if (eband > 0) cover -= ellipseCover(dx, dy, erx - eband, ery - eband, ef);
-                const float alpha = a * std::clamp(cover, 0.0f, 1.0f) / 255;
-                if (alpha > 0) image.setPixel(x, y, {r, g, b, Color::to8(alpha)});
+                const Uint8 alpha = Color::to8(std::clamp(cover, 0.0f, 1.0f));
+                if (alpha > 0) image.setPixel(x, y, {r, g, b, alpha});
             }
         CachedTexture made;
         made.texture = GpuTexture::upload(target.rendererHandle(), image);
         if (!made.texture.get())
             log.line(std::string("painter: cannot make a texture for an ellipse: ") + SDL_GetError());
         cached = &ellipses.insert(key, std::move(made));
+        if (latestEllipse.size() > ellipses.size() * 2 + 64) latestEllipse.clear();
+        latestEllipse[kind] = {key, width};
     }
     if (SDL_Texture* t = cached->texture.get()) {
         SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureAlphaMod(t, a);
         SDL_RenderCopy(target.sdlRenderer(), t, nullptr, &box);
     }
     return true;

@@ -43,6 +43,11 @@ struct Painter::Impl {
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
     TextureCache ellipses{256, std::size_t{32} << 20};
+    struct LatestEllipse {
+        std::string key;
+        int width = 0;
+    };
+    std::unordered_map<std::string, LatestEllipse> latestEllipse;  // an ellipse kind's latest picture
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
     // Pixels per local unit: on average, and along the more stretched axis.

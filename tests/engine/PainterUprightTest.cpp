@@ -147,3 +147,51 @@ TEST_F(PainterUpright, AMovingRoundedShapeBorrowsItsLastCornersUntilItRests) {
 
 }  // namespace
 }  // namespace ml::test
+
+namespace ml::test {
+namespace {
+
+// Sliding, growing or fading, an ellipse would need a new picture every frame: the latest one
+// of its kind stands in while it moves, and at rest it is drawn exactly as from the start.
+TEST_F(PainterUpright, AMovingEllipseBorrowsItsLastPictureUntilItRests) {
+    struct Case {
+        const char* name;
+        float band;  // 0: a disc
+    };
+    const Color ink{0.8f, 0.3f, 0.1f, 1};
+    for (const Case& c : {Case{"disc", 0}, Case{"ring", 12}}) {
+        auto draw = [&](Painter& p, float x, float grow, float alpha) {
+            const Affine at = Affine::trs({x, 400}, 0, {grow, grow});
+            const Rect box{-80, -60, 160, 120};
+            const Color seen{ink.r, ink.g, ink.b, alpha};
+            if (c.band > 0) p.strokeEllipse(at, box, c.band, seen);
+            else p.fillEllipse(at, box, seen);
+        };
+        Painter painter(*target, fonts, log);
+        painter.clear(kPaper);
+        draw(painter, 300, 1, 1);
+        EXPECT_FALSE(painter.drewStandIns()) << c.name << ": first drawn exactly";
+        for (const auto& [x, grow] : {std::pair{300.3f, 1.0f}, {300.7f, 1.0f}, {301.1f, 1.05f}, {301.5f, 1.1f}}) {
+            painter.clear(kPaper);
+            draw(painter, x, grow, 1);
+            EXPECT_TRUE(painter.drewStandIns()) << c.name << " at " << x << " " << grow;
+            const Ink moving = inkEverywhere(frame());
+            EXPECT_NEAR(moving.bounds.w, 160 * grow, 3) << c.name << ": a stand-in fills the ellipse's own box";
+            EXPECT_NEAR(moving.centroid.x, x, 1) << c.name;
+        }
+        // Held still, then faded: the same picture, lighter, made once.
+        for (float alpha : {1.0f, 0.6f, 0.3f}) {
+            painter.clear(kPaper);
+            draw(painter, 301.5f, 1.1f, alpha);
+            EXPECT_FALSE(painter.drewStandIns()) << c.name << " at rest, alpha " << alpha;
+            const RgbaImage rested = frame();
+            Painter fresh(*target, fonts, log);
+            fresh.clear(kPaper);
+            draw(fresh, 301.5f, 1.1f, alpha);
+            EXPECT_EQ(rested.rgba, frame().rgba) << c.name << ", alpha " << alpha;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ml::test

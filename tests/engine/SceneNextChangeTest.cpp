@@ -88,3 +88,42 @@ TEST_F(NextChange, DoneWorkLeavesTheSceneAtRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window runs one more frame after each, in case that one set something going; it draws it
+// only if the scene says something happened in it. Each case does its thing between frames,
+// then two frames run: the first sees it, the second is quiet again.
+TEST(SceneChanges, CountFramesInWhichSomethingHappened) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, GameObject&)> act;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&, GameObject&) {}, false},
+        {"a transform set", [](Scene&, GameObject& o) { o.transform.localScale = {2, 2, 1}; }, false},
+        {"a call that comes due", [](Scene& s, GameObject& o) { s.schedule(o, 0, [] {}); }, true},
+        {"a call not due yet", [](Scene& s, GameObject& o) { s.schedule(o, 5, [] {}); }, false},
+        {"a component added, started in the next frame", [](Scene&, GameObject& o) { o.addComponent<Component>(); }, true},
+        {"an object made", [](Scene& s, GameObject&) { s.createObject("New").addComponent<Component>(); }, true},
+        {"an object hidden", [](Scene&, GameObject& o) { o.setActive(false); }, true},
+        {"an object destroyed", [](Scene& s, GameObject& o) { s.destroy(o); }, true},
+    };
+    for (const Case& c : cases) {
+        Services services;
+        Scene s{services};
+        GameObject& o = s.createObject("O");
+        o.addComponent<Component>();
+        s.step(kFixedStep);
+        const auto before = s.changes();
+        c.act(s, o);
+        s.step(kFixedStep);
+        EXPECT_EQ(s.changes() != before, c.changes) << c.what;
+        const auto after = s.changes();
+        s.step(kFixedStep);
+        EXPECT_EQ(s.changes(), after) << c.what << ": the frame after is quiet";
+    }
+}
+
+}  // namespace

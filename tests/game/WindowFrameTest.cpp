@@ -122,12 +122,12 @@ TEST_F(WindowFrameStage, AFocusedFieldWakesTheWindowForItsCaretOnly) {
     ASSERT_TRUE(field);
     click(field->worldCenter());
     runUntilRest(0.5);
-    // Two seconds: the caret turns on and off seven or eight times, each turn a frame and the
-    // one after it; nothing else is drawn.
+    // Two seconds: the caret turns on or off three or four times, each turn one frame drawn
+    // (the frame run after it, in case the turn set something going, changed nothing to draw).
     const long long drawn = runUntilRest(2);
     EXPECT_NE(frame->nextDue(), kForever) << "the caret still blinks";
-    EXPECT_GE(drawn, 7);
-    EXPECT_LE(drawn, 18);
+    EXPECT_GE(drawn, 3);
+    EXPECT_LE(drawn, 4);
 }
 
 }  // namespace
