@@ -63,6 +63,7 @@ struct GameApp::Parts {
     std::unique_ptr<ml::RenderTarget> target;
     std::unique_ptr<SceneDrawing> drawing;
     std::unique_ptr<ml::Scene> scene;
+    long long framesStepped = 0;
 
     explicit Parts(bool echoLog) : log(echoLog) {}
 };
@@ -133,10 +134,11 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     if (std::string logError; !p->log.openFile((data / "mindlark.log").string(), logError))
         p->log.line("log: " + logError + "; lines go to the terminal only");
     if (!unlocked.empty()) p->log.line("data folder: " + unlocked);
-    // First, so the sound bank renders on its own thread while the rest is made.
+    // First, so the sound bank renders on its own thread while the rest is made; in a window the
+    // music waits until the first frame is out (see step).
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
-    prepareSounds(*p->audio);
+    prepareSounds(*p->audio, !options.headless);
     p->prefs = ml::Preferences::open(data, p->log);
     // Each value on disk is reported, so a crash test can check that none is ever lost.
     p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
@@ -226,6 +228,8 @@ void GameApp::fitCamera() {
 }
 
 void GameApp::step(double seconds) {
+    // The frame before was the first, and it is out: a shown one is presented by now.
+    if (parts_->framesStepped++ == 1) releaseMusic(*parts_->audio);
     fitCamera();
     parts_->scene->step(seconds);
     parts_->audio->advance(seconds);

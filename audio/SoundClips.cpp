@@ -50,9 +50,14 @@ struct Rendered {
 // the music a piece each time it is asked whether it is ready, so no frame waits for all of it.
 class BankRender {
 public:
-    explicit BankRender(int sampleRate) : sampleRate_(sampleRate), worker_(startWorker()) {}
+    BankRender(int sampleRate, bool musicHeld)
+        : musicHeld_(musicHeld), sampleRate_(sampleRate), worker_(startWorker()) {}
     ~BankRender() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        released_.notify_all();
         if (worker_.joinable()) worker_.join();
     }
     BankRender(const BankRender&) = delete;
@@ -61,7 +66,7 @@ public:
     bool ready(std::size_t slot) {
         if (rendered(slot)) return true;
         if (worker_.joinable()) return false;
-        if (slot == kMusicSlot) return renderMusicPiece();
+        if (slot == kMusicSlot) return !held() && renderMusicPiece();
         return true;  // an effect is rendered when asked for
     }
 
@@ -73,11 +78,20 @@ public:
         std::unique_lock lock(mutex_);
         Rendered& r = slots_[slot];
         if (!r.done) wanted_ = slot;
+        released_.notify_all();
         finished_.wait(lock, [&r] { return r.done; });
         if (r.error.empty()) return device.makeClip(r.pcm, r.channels);
         if (log && !std::exchange(r.told, true))
             log->line("audio: cannot make the sound \"" + slotName(slot) + "\": " + r.error);
         return {};
+    }
+
+    void releaseMusic() {
+        {
+            std::lock_guard lock(mutex_);
+            musicHeld_ = false;
+        }
+        released_.notify_all();
     }
 
 private:
@@ -131,13 +145,21 @@ private:
         return true;
     }
 
-    // The one a caller waits for, else the first not rendered; kSlots once all are.
-    std::size_t nextSlot() const {
+    bool held() const {
         std::lock_guard lock(mutex_);
+        return musicHeld_ && wanted_ != kMusicSlot;
+    }
+
+    // The one a caller waits for, else the first not rendered; kSlots once all are, or once
+    // the run ends. The held music waits until it is released or asked for.
+    std::size_t nextSlot() {
+        std::unique_lock lock(mutex_);
         if (wanted_ < kSlots && !slots_[wanted_].done) return wanted_;
         std::size_t slot = 0;
         while (slot < kSlots && slots_[slot].done) ++slot;
-        return slot;
+        if (slot != kMusicSlot) return slot;
+        released_.wait(lock, [this] { return stop_ || !musicHeld_ || wanted_ == kMusicSlot; });
+        return stop_ ? kSlots : slot;
     }
 
     void render(std::size_t slot, int sampleRate, Rendered& r) const {
@@ -154,22 +176,25 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable finished_;
+    std::condition_variable released_;  // the held music let go, asked for, or the run ending
     std::array<Rendered, kSlots> slots_;
     std::size_t wanted_ = kSlots;
+    bool musicHeld_;
     std::atomic<bool> stop_ = false;
     const int sampleRate_;
     std::unique_ptr<ml::LoopSynth> music_;  // under way, without a thread
     std::thread worker_;  // last: it starts once everything it uses is there
 };
 
-// Null for a closed device. Stopped and joined when the program ends.
-BankRender* bankRender(const ml::AudioDevice& device) {
+// Null for a closed device. Stopped and joined when the program ends. `musicHeld` counts only
+// for the render it starts.
+BankRender* bankRender(const ml::AudioDevice& device, bool musicHeld = false) {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<BankRender>> renders;  // by sample rate
     if (!device.isOpen()) return nullptr;
     std::lock_guard lock(mutex);
     auto& render = renders[device.sampleRate()];
-    if (!render) render = std::make_unique<BankRender>(device.sampleRate());
+    if (!render) render = std::make_unique<BankRender>(device.sampleRate(), musicHeld);
     return render.get();
 }
 
@@ -180,7 +205,11 @@ ml::Clip slotClip(ml::AudioDevice& device, std::size_t slot, ml::Log* log) {
 
 }  // namespace
 
-void prepareSounds(const ml::AudioDevice& device) { bankRender(device); }
+void prepareSounds(const ml::AudioDevice& device, bool musicHeld) { bankRender(device, musicHeld); }
+
+void releaseMusic(const ml::AudioDevice& device) {
+    if (BankRender* render = bankRender(device)) render->releaseMusic();
+}
 
 ml::Clip effectClip(ml::AudioDevice& device, ml::SoundId id, ml::Log* log) {
     return slotClip(device, static_cast<std::size_t>(id), log);

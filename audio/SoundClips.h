@@ -16,8 +16,11 @@ class Log;
 
 namespace mindlark {
 
-// Starts the rendering for the device's sample rate unless it has started already.
-void prepareSounds(const ml::AudioDevice& device);
+// Starts the rendering for the device's sample rate unless it has started already. With
+// `musicHeld` the music waits for releaseMusic(), or for being asked for: made beside a window's
+// first frame, its megabytes hold that frame back.
+void prepareSounds(const ml::AudioDevice& device, bool musicHeld = false);
+void releaseMusic(const ml::AudioDevice& device);
 
 // The null clip when the device is closed or the sound cannot be made (said in the log, if
 // there is one, the first time). Both wait for their sound if it is not rendered yet.
