@@ -111,8 +111,13 @@ void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture,
     submit(pixels, tint, texture);
 }
 
-bool Painter::Impl::makeNow(const std::string& what, const std::string& key) {
-    if (!drawnBefore.contains(what) || missedBefore.contains(key)) return true;
+bool Painter::Impl::makeNow(const std::string& what, const std::string& key, long cost) {
+    const bool due = !drawnBefore.contains(what) || missedBefore.contains(key);
+    const bool affordable = !follows || spent == 0 || spent + cost <= kMakingPerFrame;
+    if (due && (cost == 0 || affordable)) {
+        spent += cost;
+        return true;
+    }
     missedNow.insert(key);
     standIns = true;
     return false;
@@ -124,6 +129,7 @@ void Painter::Impl::startFrame() {
     missedBefore.swap(missedNow);
     missedNow.clear();
     standIns = false;
+    spent = 0;
 }
 
 void Painter::Impl::refit() {
@@ -167,6 +173,7 @@ void Painter::clear(Color background) {
 
 void Painter::present() { impl_->target.present(); }
 bool Painter::drewStandIns() const { return impl_->standIns; }
+void Painter::setFollowsLastFrame(bool follows) { impl_->follows = follows; }
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }

@@ -40,6 +40,11 @@ struct Painter::Impl {
     // frames running. What was drawn, and which pictures were missing, last frame and this.
     std::unordered_set<std::string> drawnBefore, drawnNow, missedBefore, missedNow;
     bool standIns = false;  // this frame drew a stand-in, so another frame must follow
+    bool follows = false;   // this frame follows the last one at once
+    // What this frame's costly pictures took so far, in pixels sampled, and how much a frame
+    // that follows another may take: about a dozen emoji of the font's picture's size.
+    long spent = 0;
+    static constexpr long kMakingPerFrame = 12 * 128 * 128;
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
     TextureCache ellipses{256, std::size_t{32} << 20};
@@ -83,8 +88,10 @@ struct Painter::Impl {
     bool fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color);
     // Whether the missing picture `key` of the thing `what` is made now: it is when the thing
     // was not drawn last frame (it just appeared, or frames are drawn one at a time) or the
-    // same picture was missing then too (it has settled). Otherwise a stand-in is drawn.
-    bool makeNow(const std::string& what, const std::string& key);
+    // same picture was missing then too (it has settled), and, for a picture that costs
+    // `cost` pixels sampled to make, when this frame can afford it. Otherwise a stand-in is
+    // drawn.
+    bool makeNow(const std::string& what, const std::string& key, long cost = 0);
     void startFrame();
     void refit();
     void applyClip();

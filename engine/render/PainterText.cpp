@@ -82,6 +82,14 @@ void bleedIntoClear(RgbaImage& image) {
         }
 }
 
+// Roughly what resample() takes to draw a `width` × `height` picture through `place`: the
+// pixels it makes times the samples it takes for each.
+long resampleCost(int width, int height, const Affine& place) {
+    const float area = std::fabs(place.determinant());
+    const int samples = std::clamp(static_cast<int>(std::ceil(1 / std::sqrt(std::max(area, 1e-6f)))), 1, 4);
+    return (std::lround(area * static_cast<float>(width) * static_cast<float>(height)) + 1) * samples * samples;
+}
+
 float share(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Center ? 0.5f : 1.0f; }
 float share(VAlign a) { return a == VAlign::Top ? 0.0f : a == VAlign::Middle ? 0.5f : 1.0f; }
 
@@ -198,7 +206,8 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
     const Affine place = pixels * Affine{1 / k, 0, 0, 1 / k, quad.x, quad.y};
     const std::string turnedKey = key + placementKey(place);
     const CachedTexture* turned = m.text.find(turnedKey);
-    if (!turned && !m.makeNow(base, turnedKey)) return m.sprite(transform, quad, cached->texture.get(), tint);
+    if (!turned && !m.makeNow(base, turnedKey, resampleCost(cached->texture.width(), cached->texture.height(), place)))
+        return m.sprite(transform, quad, cached->texture.get(), tint);
     if (!turned) turned = &m.text.insert(turnedKey, m.placed(resample(rasterizeText(layout(s), cached->pad, style.color), place)));
     m.copyPlaced(*turned, place, tint);
 }
@@ -240,7 +249,7 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     const std::string key = name + placementKey(place);
     m.drawnNow.insert(name);
     const CachedTexture* cached = m.emoji.find(key);
-    if (!cached && !m.makeNow(name, key)) {
+    if (!cached && !m.makeNow(name, key, resampleCost(source.width, source.height, place))) {
         // On the move: the font's own picture, drawn scaled and turned by the renderer.
         const CachedTexture* strikeTexture = m.emojiStrikeTextures.find(name);
         if (!strikeTexture) {

@@ -149,6 +149,8 @@ void drawField(Painter& painter, const InputField& field, const Affine& world, R
 void SceneRenderer::draw(Scene& scene) {
     now_ = scene.time();
     nextChange_ = Scene::kNever;
+    painter_->setFollowsLastFrame(now_ - lastDrawn_ <= kFollowing);
+    lastDrawn_ = now_;
     if (Camera* camera = mainCamera(scene)) camera->viewToPixels = painter_->letterbox().logicalToPixels();
     GameObject& root = scene.root();
     const Affine world = root.localMatrix();

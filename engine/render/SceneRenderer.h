@@ -19,6 +19,8 @@ public:
     static constexpr float kPressedShade = 0.85f;
     static constexpr float kDisabledAlpha = 0.5f;
     static constexpr double kCaretBlink = 0.53;  // seconds shown, then as long hidden
+    // A frame drawn at most this long after the last one follows it, as in an animation.
+    static constexpr double kFollowing = 0.1;
 
     explicit SceneRenderer(Painter& painter) : painter_(&painter) {}
 
@@ -35,6 +37,7 @@ private:
     Painter* painter_;
     double now_ = 0;
     double nextChange_ = 0;
+    double lastDrawn_ = -1e300;
 };
 
 }  // namespace ml

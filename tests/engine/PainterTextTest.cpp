@@ -335,3 +335,44 @@ TEST_F(PainterMissingFonts, NoFontsAtAllDrawNothingAndSayWhy) {
 
 }  // namespace
 }  // namespace ml::test
+
+namespace ml::test {
+namespace {
+
+// A screen of emoji coming to rest at once would make all their pictures in one frame: in
+// frames that follow one another they are made a few a frame, stand-ins showing meanwhile,
+// and end up the same as drawn sharp from the start. A frame on its own makes them all.
+TEST_F(PainterText, ManyPicturesComingToRestAtOnceAreMadeOverFrames) {
+    auto grid = [](Painter& p, float k) {
+        for (int i = 0; i < 40; ++i) {
+            const Vec2 at{80.0f + 140 * static_cast<float>(i % 5), 100.0f + 140 * static_cast<float>(i / 5)};
+            const float side = 90.0f + static_cast<float>(i);  // each a picture of its own
+            p.drawEmoji(Affine::trs(at, 0, {k, k}), Rect::centered({0, 0}, {side, side}), i % 2 ? "🍅" : "🎈");
+        }
+    };
+    Painter fresh(*target, fonts, log);
+    fresh.clear(kPaper);
+    grid(fresh, 1);
+    const RgbaImage sharp = frame();
+
+    for (const bool follows : {true, false}) {
+        Painter p(*target, fonts, log);
+        p.setFollowsLastFrame(follows);
+        for (float k : {0.5f, 0.8f, 1.0f}) {
+            p.clear(kPaper);
+            grid(p, k);
+        }
+        int framesToSharp = 0;
+        while (p.drewStandIns() && framesToSharp < 100) {
+            ++framesToSharp;
+            p.clear(kPaper);
+            grid(p, 1);
+        }
+        EXPECT_EQ(frame().rgba, sharp.rgba) << "follows " << follows;
+        if (follows) EXPECT_GT(framesToSharp, 2) << "made over several frames";
+        else EXPECT_EQ(framesToSharp, 1) << "all made in the frame after they held still";
+    }
+}
+
+}  // namespace
+}  // namespace ml::test
