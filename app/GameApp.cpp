@@ -64,6 +64,7 @@ struct GameApp::Parts {
     std::unique_ptr<SceneDrawing> drawing;
     std::unique_ptr<ml::Scene> scene;
     long long framesStepped = 0;
+    bool inWindow = false;
 
     explicit Parts(bool echoLog) : log(echoLog) {}
 };
@@ -135,7 +136,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         p->log.line("log: " + logError + "; lines go to the terminal only");
     if (!unlocked.empty()) p->log.line("data folder: " + unlocked);
     // First, so the sound bank renders on its own thread while the rest is made; in a window the
-    // music waits until the first frame is out (see step).
+    // music waits until the first frame is out (see step): made beside the window, it slowed it.
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
     prepareSounds(*p->audio, !options.headless);
@@ -159,8 +160,9 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     registerGameTypes(p->registry);
     p->assets = std::make_unique<ml::Assets>(options.assetsDir, p->registry, &p->log);
 
-    // Controllers only rumble for a player at a window; headless runs never open one.
-    if (!options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) p->sdl.flags = SDL_INIT_GAMECONTROLLER;
+    // Controllers only rumble for a player at a window (looked for after the first frame, see
+    // step); headless runs never open one.
+    p->inWindow = !options.headless;
     if (devices.haptics) p->haptics = devices.haptics(p->log);
     else p->haptics = std::make_unique<DesktopHaptics>(p->log, !options.headless);
     p->urls = std::make_unique<DesktopUrlOpener>(p->log, aPersonPlays(options));
@@ -228,8 +230,9 @@ void GameApp::fitCamera() {
 }
 
 void GameApp::step(double seconds) {
-    // The frame before was the first, and it is out: a shown one is presented by now.
-    if (parts_->framesStepped++ == 1) releaseMusic(*parts_->audio);
+    // The frame before was the first, and it is out (a shown one is presented by now): what it
+    // did not need may start.
+    if (parts_->framesStepped++ == 1) startAfterFirstFrame();
     fitCamera();
     parts_->scene->step(seconds);
     parts_->audio->advance(seconds);
@@ -238,6 +241,11 @@ void GameApp::step(double seconds) {
         render();
         parts_->screen->frameDrawn([this] { return parts_->target->readPixels(); });
     }
+}
+
+void GameApp::startAfterFirstFrame() {
+    releaseMusic(*parts_->audio);
+    if (parts_->inWindow && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) parts_->sdl.flags = SDL_INIT_GAMECONTROLLER;
 }
 
 void GameApp::render() {

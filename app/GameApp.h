@@ -74,6 +74,7 @@ private:
     struct Parts;
     explicit GameApp(std::unique_ptr<Parts> parts);
     void fitCamera();
+    void startAfterFirstFrame();
     std::unique_ptr<Parts> parts_;
 };
 

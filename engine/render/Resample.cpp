@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace ml {
 
 namespace {
 
-// Bilinear sample at a point in source pixels, premultiplied so transparent texels add no colour.
+// Bilinear sample at a point in source pixels, premultiplied so transparent texels add no colour
+// (they are skipped: most of an emoji's square is clear).
 std::array<float, 4> premultipliedAt(const RgbaImage& src, float x, float y) {
     const float fx = x - 0.5f, fy = y - 0.5f;
     const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
@@ -16,15 +18,42 @@ std::array<float, 4> premultipliedAt(const RgbaImage& src, float x, float y) {
     std::array<float, 4> sum{};
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
-            const Pixel p = src.pixel(x0 + dx, y0 + dy);  // transparent outside
-            const float w = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty) * (p.a / 255.0f);
-            sum[0] += w * p.r;
-            sum[1] += w * p.g;
-            sum[2] += w * p.b;
+            if (!src.inside(x0 + dx, y0 + dy)) continue;  // transparent outside
+            const std::uint8_t* p = &src.rgba[(static_cast<std::size_t>(y0 + dy) * src.width + x0 + dx) * 4];
+            if (p[3] == 0) continue;
+            const float w = (dx ? tx : 1 - tx) * (dy ? ty : 1 - ty) * (p[3] / 255.0f);
+            sum[0] += w * p[0];
+            sum[1] += w * p[1];
+            sum[2] += w * p[2];
             sum[3] += w * 255.0f;
         }
     return sum;
 }
+
+// Counts of texels with any alpha in every rectangle of a picture, from one table of sums: a
+// new pixel whose samples can only fall on clear texels is clear, and needs no sampling.
+class InkCount {
+public:
+    explicit InkCount(const RgbaImage& src) : w_(src.width), h_(src.height), sums_((w_ + 1) * (h_ + 1), 0) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const bool ink = src.rgba[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] != 0;
+                at(x + 1, y + 1) = at(x, y + 1) + at(x + 1, y) - at(x, y) + (ink ? 1 : 0);
+            }
+    }
+    // Whether any texel in columns x0…x1 and rows y0…y1 (clamped to the picture) has ink.
+    bool any(int x0, int y0, int x1, int y1) const {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_ - 1), y1 = std::min(y1, h_ - 1);
+        if (x0 > x1 || y0 > y1) return false;
+        return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) > 0;
+    }
+
+private:
+    int& at(int x, int y) { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
+    int at(int x, int y) const { return sums_[static_cast<std::size_t>(y) * (w_ + 1) + x]; }
+    int w_, h_;
+    std::vector<int> sums_;
+};
 
 }  // namespace
 
@@ -51,8 +80,22 @@ Resampled resample(const RgbaImage& source, const Affine& linear) {
     // Shrinking takes several samples per new pixel, so no source texel is skipped.
     const float stretch = std::max(std::hypot(back.a, back.b), std::hypot(back.c, back.d));
     const int n = std::clamp(static_cast<int>(std::ceil(stretch)), 1, 4);
+    const InkCount ink(source);
     for (int y = 0; y < out.image.height; ++y)
         for (int x = 0; x < out.image.width; ++x) {
+            // The texels the pixel's samples can reach: those under its square mapped back, one
+            // more on every side for the bilinear neighbour and rounding.
+            const float px = static_cast<float>(out.originX + x), py = static_cast<float>(out.originY + y);
+            const Vec2 reach[4] = {back.apply({px, py}), back.apply({px + 1, py}), back.apply({px, py + 1}),
+                                   back.apply({px + 1, py + 1})};
+            float sx0 = reach[0].x, sx1 = sx0, sy0 = reach[0].y, sy1 = sy0;
+            for (Vec2 r : reach) {
+                sx0 = std::min(sx0, r.x), sx1 = std::max(sx1, r.x);
+                sy0 = std::min(sy0, r.y), sy1 = std::max(sy1, r.y);
+            }
+            if (!ink.any(static_cast<int>(std::floor(sx0)) - 2, static_cast<int>(std::floor(sy0)) - 2,
+                         static_cast<int>(std::floor(sx1)) + 1, static_cast<int>(std::floor(sy1)) + 1))
+                continue;
             std::array<float, 4> sum{};
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {

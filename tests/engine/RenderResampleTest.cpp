@@ -52,6 +52,23 @@ TEST(RenderResample, ShrinkingAveragesCoverageButKeepsTheColour) {
         }
 }
 
+// A lone opaque texel drawn four times larger spreads into a soft spot of the same ink, 4 x 4
+// pixels' worth, however it is turned or mirrored: the pixels at the spot's faint rim, far
+// from the texel, are sampled too.
+TEST(RenderResample, GrowingALoneTexelKeepsAllOfItsInk) {
+    RgbaImage dot(5, 5);
+    dot.setPixel(2, 2, kRed);
+    const Affine maps[] = {Affine::trs({0, 0}, 0, {4, 4}), Affine::trs({0, 0}, 30, {4, 4}),
+                           Affine::trs({0, 0}, 0, {-4, 4}), Affine::trs({0, 0}, 135, {4, -4})};
+    for (const Affine& map : maps) {
+        const Resampled out = resample(dot, map);
+        long ink = 0;
+        for (int y = 0; y < out.image.height; ++y)
+            for (int x = 0; x < out.image.width; ++x) ink += out.image.pixel(x, y).a;
+        EXPECT_NEAR(ink, 16 * 255, 16 * 255 / 50) << map.a << " " << map.b << " " << map.c << " " << map.d;
+    }
+}
+
 TEST(RenderResample, NothingToDrawGivesAnEmptyPicture) {
     EXPECT_TRUE(resample(RgbaImage(), {}).image.empty());
     EXPECT_TRUE(resample(RgbaImage(2, 2, {1, 0, 0, 1}), Affine{0, 0, 0, 0, 0, 0}).image.empty());
