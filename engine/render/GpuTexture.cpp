@@ -7,22 +7,30 @@
 namespace ml {
 
 GpuTexture GpuTexture::upload(const std::shared_ptr<SDL_Renderer>& renderer, const RgbaImage& image) {
+    if (image.empty()) return {};
+    GpuTexture out = opaque(renderer, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width, image.height);
+    if (SDL_Texture* t = out.get()) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return out;
+}
+
+GpuTexture GpuTexture::opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
+                              int width, int height) {
     GpuTexture out;
-    if (!renderer || image.empty()) return out;
-    SDL_Texture* t = SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32,
-                                       SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!renderer || width <= 0 || height <= 0) return out;
+    SDL_Texture* t = SDL_CreateTexture(renderer.get(), format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return out;
-    if (SDL_UpdateTexture(t, nullptr, image.rgba.data(), image.width * 4) != 0) {
+    if (SDL_UpdateTexture(t, nullptr, pixels, width * 4) != 0) {
         SDL_DestroyTexture(t);
         return out;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     out.texture_ = t;
     out.renderer_ = renderer;
     out.rendererAddress_ = renderer.get();
-    out.width_ = image.width;
-    out.height_ = image.height;
+    out.width_ = width;
+    out.height_ = height;
     return out;
 }
 

@@ -16,6 +16,9 @@ public:
     GpuTexture() = default;
     // Null texture (and an SDL error) if the renderer refuses the image, e.g. when too big.
     static GpuTexture upload(const std::shared_ptr<SDL_Renderer>& renderer, const RgbaImage& image);
+    // A picture of 32-bit pixels in an SDL `format` of its own (one without alpha, say).
+    static GpuTexture opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
+                             int width, int height);
     ~GpuTexture();
     GpuTexture(GpuTexture&& other) noexcept;
     GpuTexture& operator=(GpuTexture&& other) noexcept;

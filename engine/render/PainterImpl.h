@@ -11,6 +11,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SeeThroughFill.h"
 #include "engine/render/Resample.h"
 #include "engine/render/Tessellate.h"
 #include "engine/render/TextureCache.h"
@@ -42,12 +43,14 @@ struct Painter::Impl {
     bool standIns = false;  // this frame drew a stand-in, so another frame must follow
     bool follows = false;   // this frame follows the last one at once
     // What this frame's costly pictures took so far, in pixels sampled, and how much a frame
-    // that follows another may take: about a dozen emoji of the font's picture's size.
+    // that follows another may take: about two emoji of the font's picture's size (each some
+    // milliseconds in software).
     long spent = 0;
-    static constexpr long kMakingPerFrame = 12 * 128 * 128;
+    static constexpr long kMakingPerFrame = 2 * 128 * 128;
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
     TextureCache ellipses{256, std::size_t{32} << 20};
+    SeeThroughFill seeThrough;
     struct LatestEllipse {
         std::string key;
         int width = 0;

@@ -92,7 +92,8 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
         SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
         const SDL_Rect run{fromX, fromY, toX - fromX, toY - fromY};
-        SDL_RenderFillRect(renderer, &run);
+        if (alpha == 255 || !seeThrough.fill(target.rendererHandle(), run, {r, g, b, alpha}))
+            SDL_RenderFillRect(renderer, &run);
     };
     // One row of pixels from `fromX` to `toX` (a band of rows when they all look alike):
     // neighbouring pixels of equal coverage go together. Coverage changes only near the left
