@@ -84,6 +84,11 @@ def window_rows(path):
                      f"{v['first_frame_game_ms']:.0f} ms",
                      f"bare SDL2 + SDL2_ttf window, same fonts, one line {v['first_frame_baseline_ms']:.0f} ms; ≤ 1.15×",
                      f"{v['first_frame_ratio']:.2f}×", met(v["first_frame_ratio"] <= 1.15)))
+    if "first_frame_main_cpu_ratio" in v:
+        rows.append(("CPU of the main thread until that frame (less disturbed by a loaded machine), median",
+                     f"{v['first_frame_game_main_cpu_ms']:.0f} ms",
+                     f"the bare window's {v['first_frame_baseline_main_cpu_ms']:.0f} ms; ≤ 1.15×",
+                     f"{v['first_frame_main_cpu_ratio']:.2f}×", met(v["first_frame_main_cpu_ratio"] <= 1.15)))
     for renderer in ("software", "opengl"):
         cpu = v.get(f"rest_cpu_{renderer}_percent")
         if cpu is not None:

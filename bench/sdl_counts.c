@@ -2,8 +2,9 @@
 // LD_PRELOAD, it passes every call on and, at exit, writes to $SDL_COUNTS_OUT (or stderr) how
 // many fonts were opened, textures made, and draw calls issued per frame (a frame ends at each
 // SDL_RenderClear). Calls inside the libraries themselves are not seen, only the program's own.
-// With $SDL_FIRST_PRESENT_OUT set, the moment the first frame is presented (CLOCK_MONOTONIC, in
-// nanoseconds) is written there as soon as it happens.
+// With $SDL_FIRST_PRESENT_OUT set, the moment the first frame is presented (CLOCK_MONOTONIC), the
+// CPU time of the whole process and of the presenting thread until then are written there as
+// soon as it happens, in nanoseconds on one line.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -81,7 +82,13 @@ void SDL_RenderPresent(void* r) {
     clock_gettime(CLOCK_MONOTONIC, &t);
     FILE* out = fopen(path, "w");
     if (!out) return;
-    fprintf(out, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    // CPU besides the wall clock: on a loaded machine the wall clock is mostly waiting for a core.
+    struct timespec process, thread;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+    fprintf(out, "%lld %lld %lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec,
+            (long long)process.tv_sec * 1000000000LL + process.tv_nsec,
+            (long long)thread.tv_sec * 1000000000LL + thread.tv_nsec);
     fclose(out);
 }
 
