@@ -156,6 +156,11 @@ TTF_Font* Fonts::open(const std::filesystem::path& path, bool syntheticBold, boo
     return font;
 }
 
+void Fonts::forgetGlyphs(TTF_Font* font) {
+    // Setting the hinting empties the cache, whatever it is set to.
+    if (font) TTF_SetFontHinting(font, TTF_GetFontHinting(font));
+}
+
 TTF_Font* Fonts::get(FontFace face, int pixelSize, bool bold, bool italic) {
     if (face == FontFace::Emoji) bold = false;
     pixelSize = std::max(pixelSize, 1);

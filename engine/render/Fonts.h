@@ -43,6 +43,9 @@ public:
     std::filesystem::path file(FontFace face, bool bold = true);
     // Whether that file is the face's own rather than a stand-in.
     bool hasOwnFile(FontFace face, bool bold = true);
+    // Empties the font's own cache of rendered glyphs, for a caller that keeps its pictures
+    // itself (emoji: some 70 kB each).
+    static void forgetGlyphs(TTF_Font* font);
 
 private:
     struct Choice {

@@ -130,6 +130,7 @@ void Painter::Impl::startFrame() {
     missedNow.clear();
     standIns = false;
     spent = 0;
+    for (TextureCache* cache : {&text, &emoji, &emojiStrikeTextures, &corners, &ellipses}) cache->nextFrame();
 }
 
 void Painter::Impl::refit() {
@@ -174,6 +175,15 @@ void Painter::clear(Color background) {
 void Painter::present() { impl_->target.present(); }
 bool Painter::drewStandIns() const { return impl_->standIns; }
 void Painter::setFollowsLastFrame(bool follows) { impl_->follows = follows; }
+
+std::size_t Painter::keptPictureBytes() const {
+    const Impl& m = *impl_;
+    std::size_t bytes = 0;
+    for (const TextureCache* cache : {&m.text, &m.emoji, &m.emojiStrikeTextures, &m.corners, &m.ellipses})
+        bytes += cache->bytes();
+    for (const auto& [name, strike] : m.emojiStrikes) bytes += strike.rgba.size();
+    return bytes;
+}
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }

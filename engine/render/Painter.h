@@ -10,6 +10,7 @@
 // A frame: clear(background), then draw back to front, then present().
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     // costly pictures needed all at once (a screen of emoji coming to rest) are made a few a
     // frame, stand-ins showing meanwhile; a frame on its own (a screenshot) makes them all.
     void setFollowsLastFrame(bool follows);
+    // The bytes of the pictures kept for drawing (text, emoji, shapes): what the last screen
+    // drew and a little more.
+    std::size_t keptPictureBytes() const;
     void setBarColor(Color color);
     // Whether edges are feathered (on by default).
     void setAntiAliasing(bool on);

@@ -31,11 +31,12 @@ struct Painter::Impl {
     Mesh mesh;                    // scratch, reused between calls
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    TextureCache text{512, std::size_t{48} << 20};
-    TextureCache emoji{256, std::size_t{32} << 20};  // each as it lands on the target, turned and sized
+    // Each cache keeps what the last screen drew, and this many spare pictures besides.
+    TextureCache text{128, std::size_t{4} << 20};
+    TextureCache emoji{64, std::size_t{2} << 20};  // each as it lands on the target, turned and sized
     std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
-    TextureCache emojiStrikeTextures{64, std::size_t{4} << 20};  // for emoji on the move
-    TextureCache corners{512, std::size_t{8} << 20};
+    TextureCache emojiStrikeTextures{16, std::size_t{1} << 20};  // for emoji on the move
+    TextureCache corners{1024, std::size_t{2} << 20};
     // Pictures made for one size or turn are not made while that changes frame by frame (a
     // tween): a picture at hand stands in, drawn scaled, until the same one is asked for two
     // frames running. What was drawn, and which pictures were missing, last frame and this.
@@ -49,7 +50,7 @@ struct Painter::Impl {
     static constexpr long kMakingPerFrame = 2 * 128 * 128;
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
-    TextureCache ellipses{256, std::size_t{32} << 20};
+    TextureCache ellipses{128, std::size_t{2} << 20};
     SeeThroughFill seeThrough;
     struct LatestEllipse {
         std::string key;

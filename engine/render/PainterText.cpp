@@ -228,6 +228,7 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
             const SDL_Color ink = m.fonts.hasOwnFile(FontFace::Emoji) ? SDL_Color{255, 255, 255, 255}
                                                                       : SDL_Color{64, 64, 64, 255};
             const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, name.c_str(), ink));
+            Fonts::forgetGlyphs(font);  // kept here instead
             picture = sdl::toImage(glyph.get());
             // Colour glyphs come premultiplied; taken for straight colours their soft edges
             // (a candle's glow) go dark.

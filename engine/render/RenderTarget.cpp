@@ -2,9 +2,30 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+
 namespace ml {
 
 namespace {
+
+// Whether there is a graphics device that OpenGL could drive. Without one an accelerated
+// renderer is a rasteriser on the CPU, which draws this game no better than SDL's software
+// renderer and maps some 70 MB of compiler and buffers for it.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::directory_iterator("/dev/dri", ec) != std::filesystem::directory_iterator()) return true;
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
+}
+
+bool softwareAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return SDL_strcasecmp(asked, "software") == 0;
+    return !hasGraphicsDevice();
+}
 
 std::shared_ptr<SDL_Renderer> own(SDL_Renderer* r) {
     if (!r) return nullptr;
@@ -56,8 +77,13 @@ std::unique_ptr<RenderTarget> RenderTarget::window(const WindowOptions& options,
         return nullptr;
     }
     const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_ACCELERATED | vsync));
-    if (!t->renderer_) t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_SOFTWARE));
+    if (!softwareAsked()) t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (!t->renderer_) {
+        // Straight into the window's own pixels: SDL would otherwise hand them to OpenGL as a
+        // texture each frame, loading a GL driver for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        t->renderer_ = own(SDL_CreateRenderer(t->window_, -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!t->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
         return nullptr;

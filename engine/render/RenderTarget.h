@@ -31,8 +31,9 @@ class RenderTarget {
 public:
     // Null with `error` set when the size is not positive.
     static std::unique_ptr<RenderTarget> offscreen(int width, int height, std::string& error);
-    // An accelerated renderer when there is one, else the software renderer. Null with `error`
-    // set when the size is not positive or SDL refuses.
+    // An accelerated renderer when there is a graphics device for it, else the software
+    // renderer; SDL_RENDER_DRIVER chooses instead when set. Null with `error` set when the size
+    // is not positive or SDL refuses.
     static std::unique_ptr<RenderTarget> window(const WindowOptions& options, std::string& error);
 
     ~RenderTarget();

@@ -1,8 +1,11 @@
-// Recently drawn pictures (set text, emoji) by key, so a string drawn every frame is made once.
-// The least recently used go first when either the count or the byte budget is exceeded.
+// Drawn pictures (set text, emoji, shapes) by key, kept for as long as the screen shows them:
+// a picture drawn this frame or the last always stays, so a screen is never made twice. Of the
+// rest only the most recently drawn stay, within a small spare count and byte budget, for what
+// comes back soon (a dialog reopened, a blink); the cache so holds what one screen needs.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -24,23 +27,31 @@ struct CachedTexture {
 
 class TextureCache {
 public:
-    TextureCache(std::size_t maxEntries, std::size_t maxBytes)
-        : maxEntries_(maxEntries), maxBytes_(maxBytes) {}
+    TextureCache(std::size_t spareEntries, std::size_t spareBytes)
+        : spareEntries_(spareEntries), spareBytes_(spareBytes) {}
 
-    // Null if absent; a hit becomes the most recently used.
+    // Null if absent; a hit counts as drawn this frame.
     const CachedTexture* find(const std::string& key);
+    // Stays valid until the frame after next: pictures in use are never dropped.
     const CachedTexture& insert(const std::string& key, CachedTexture value);
+    // A new frame begins: what was not drawn in the last one becomes spare.
+    void nextFrame();
     std::size_t size() const { return entries_.size(); }
     std::size_t bytes() const { return bytes_; }
     void clear();
 
 private:
-    using Entry = std::pair<std::string, CachedTexture>;
+    struct Entry {
+        std::string key;
+        CachedTexture value;
+        std::uint64_t drawn;  // the frame it was last drawn in
+    };
     void trim();
 
-    std::size_t maxEntries_, maxBytes_;
+    std::size_t spareEntries_, spareBytes_;
     std::size_t bytes_ = 0;
-    std::list<Entry> order_;  // most recent first
+    std::uint64_t frame_ = 0;
+    std::list<Entry> order_;  // most recently drawn first
     std::unordered_map<std::string, std::list<Entry>::iterator> entries_;
 };
 

@@ -217,6 +217,25 @@ TEST_F(PainterText, WhileGrowingAPictureAtHandStandsInUntilItHoldsStill) {
     }
 }
 
+// The pictures kept are what the screen draws: a screen drawn frame after frame keeps all of
+// its own, however many, and lets most of them go once another screen replaces it.
+TEST_F(PainterText, KeepsThePicturesOfTheScreenItDraws) {
+    const TextStyle s = style(200, HAlign::Left, VAlign::Top);
+    auto show = [&](int lines) {
+        painter->clear(kPaper);
+        for (int i = 0; i < lines; ++i)
+            painter->drawText(Affine::trs({0, 16.0f * i}, 0, {1, 1}), {0, 0, 720, 240}, s, "Line " + std::to_string(i));
+    };
+    show(80);
+    const std::size_t busy = painter->keptPictureBytes();
+    for (int frame = 0; frame < 3; ++frame) {
+        show(80);
+        EXPECT_EQ(painter->keptPictureBytes(), busy) << "frame " << frame;
+    }
+    for (int frame = 0; frame < 3; ++frame) show(1);
+    EXPECT_LT(painter->keptPictureBytes(), busy / 2);
+}
+
 TEST_F(PainterText, BrokenUtf8DrawsWithoutFailing) {
     painter->drawText(kIdentity, {100, 300, 500, 100}, style(), std::string("ab\xC3(\xF0\x9F") + "cd");
     EXPECT_GT(inkEverywhere(frame()).count, 0);

@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "PainterTestFixture.h"
@@ -93,6 +94,40 @@ TEST(RenderTarget, WindowWithoutADisplayStillDraws) {
     EXPECT_NEAR(middle.x, 360, 1);
     EXPECT_NEAR(middle.y, 640, 1);
     painter.present();
+}
+
+// Sets an environment variable for its lifetime.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* was = std::getenv(name)) before = was;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (before) setenv(name, before->c_str(), 1);
+        else unsetenv(name);
+    }
+    const char* name;
+    std::optional<std::string> before;
+};
+
+// The software renderer draws into the window's own pixels, not into a texture that SDL would
+// hand to OpenGL each frame (a GL driver loaded, and its tens of megabytes, for nothing).
+TEST(RenderTarget, ASoftwareWindowNeedsNoOpenGl) {
+    const ScopedEnv video("SDL_VIDEODRIVER", "offscreen"), renderer("SDL_RENDER_DRIVER", "software");
+    std::string error;
+    WindowOptions options;
+    options.width = 90;
+    options.height = 160;
+    auto target = RenderTarget::window(options, error);
+    ASSERT_TRUE(target) << error;
+    EXPECT_EQ(target->rendererName(), "software");
+    RecordingLog log;
+    Fonts fonts(log);
+    Painter painter(*target, fonts, log);
+    painter.clear({0, 0, 1, 1});
+    painter.present();
+    EXPECT_EQ(target->readPixels().pixel(45, 80), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 }
 
 class PainterFrame : public PainterTest {
