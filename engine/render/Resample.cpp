@@ -9,12 +9,23 @@ namespace ml {
 
 namespace {
 
+// Along one axis: the texel whose centre is at or before a point, and how far past it the point is.
+struct Tap {
+    int texel;
+    float past;
+};
+
+Tap tapAt(float v) {
+    const float f = v - 0.5f;
+    const int texel = static_cast<int>(std::floor(f));
+    return {texel, f - static_cast<float>(texel)};
+}
+
 // Bilinear sample at a point in source pixels, premultiplied so transparent texels add no colour
 // (they are skipped: most of an emoji's square is clear).
-std::array<float, 4> premultipliedAt(const RgbaImage& src, float x, float y) {
-    const float fx = x - 0.5f, fy = y - 0.5f;
-    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+std::array<float, 4> premultipliedAt(const RgbaImage& src, Tap x, Tap y) {
+    const int x0 = x.texel, y0 = y.texel;
+    const float tx = x.past, ty = y.past;
     std::array<float, 4> sum{};
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
@@ -81,6 +92,20 @@ Resampled resample(const RgbaImage& source, const Affine& linear) {
     const float stretch = std::max(std::hypot(back.a, back.b), std::hypot(back.c, back.d));
     const int n = std::clamp(static_cast<int>(std::ceil(stretch)), 1, 4);
     const InkCount ink(source);
+    auto sampleAt = [&](int x, int y, int sx, int sy) {
+        return back.apply({static_cast<float>(out.originX + x) + (sx + 0.5f) / n,
+                           static_cast<float>(out.originY + y) + (sy + 0.5f) / n});
+    };
+    // Unturned, a sample's place across depends on its column alone and its place down on its
+    // row alone (the other term is nought): both are worked out once.
+    const bool upright = back.b == 0 && back.c == 0;
+    std::vector<Tap> columns, rows;
+    if (upright) {
+        for (int x = 0; x < out.image.width; ++x)
+            for (int sx = 0; sx < n; ++sx) columns.push_back(tapAt(sampleAt(x, 0, sx, 0).x));
+        for (int y = 0; y < out.image.height; ++y)
+            for (int sy = 0; sy < n; ++sy) rows.push_back(tapAt(sampleAt(0, y, 0, sy).y));
+    }
     for (int y = 0; y < out.image.height; ++y)
         for (int x = 0; x < out.image.width; ++x) {
             // The texels the pixel's samples can reach: those under its square mapped back, one
@@ -99,9 +124,15 @@ Resampled resample(const RgbaImage& source, const Affine& linear) {
             std::array<float, 4> sum{};
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
-                    const Vec2 at = back.apply({static_cast<float>(out.originX + x) + (sx + 0.5f) / n,
-                                                static_cast<float>(out.originY + y) + (sy + 0.5f) / n});
-                    const std::array<float, 4> s = premultipliedAt(source, at.x, at.y);
+                    Tap across, down;
+                    if (upright) {
+                        across = columns[static_cast<std::size_t>(x * n + sx)];
+                        down = rows[static_cast<std::size_t>(y * n + sy)];
+                    } else {
+                        const Vec2 at = sampleAt(x, y, sx, sy);
+                        across = tapAt(at.x), down = tapAt(at.y);
+                    }
+                    const std::array<float, 4> s = premultipliedAt(source, across, down);
                     for (int k = 0; k < 4; ++k) sum[k] += s[k];
                 }
             const float alpha = sum[3] / static_cast<float>(n * n);
