@@ -261,7 +261,7 @@ std::vector<std::int16_t> synthesize(const ToneParams& params, int sampleRate,
         applyFilter(params.filter, sampleRate, channel);
         fadeOut(params.envelope.release, sampleRate, channel);
     }
-    return synth::toPcm(channels, params.volume);
+    return synth::toPcm(std::move(channels), params.volume);
 }
 
 }  // namespace ml

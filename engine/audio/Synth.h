@@ -101,7 +101,7 @@ public:
     // turns true, and stays unfinished.
     bool renderNext(const std::atomic<bool>* stop = nullptr);
     bool finished() const;
-    // The loop once finished, else empty.
+    // The loop once finished (once: what it was made in goes into it), else empty.
     std::vector<std::int16_t> take();
 
 private:

@@ -251,7 +251,7 @@ bool LoopSynth::renderNext(const std::atomic<bool>* stop) {
 }
 
 std::vector<std::int16_t> LoopSynth::take() {
-    return finished() ? synth::toPcm(state_->channels, state_->params.volume) : std::vector<std::int16_t>{};
+    return finished() ? synth::toPcm(std::move(state_->channels), state_->params.volume) : std::vector<std::int16_t>{};
 }
 
 std::vector<std::int16_t> synthesizeLoop(const LoopParams& params, int sampleRate,

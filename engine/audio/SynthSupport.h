@@ -17,7 +17,8 @@ constexpr float kPeakCeiling = 0.89f;
 // Throws std::invalid_argument("<what>: <rule>, got <value>") unless ok.
 void require(bool ok, std::string_view what, std::string_view rule, double value);
 
-// Scales the channels together so their peak is volume × kPeakCeiling and interleaves them.
-std::vector<std::int16_t> toPcm(const std::vector<std::vector<float>>& channels, float volume);
+// Scales the one or two channels together so their peak is volume × kPeakCeiling and
+// interleaves them; the channels are used up on the way.
+std::vector<std::int16_t> toPcm(std::vector<std::vector<float>>&& channels, float volume);
 
 }  // namespace ml::synth

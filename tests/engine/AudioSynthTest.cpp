@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/Synth.h"
+#include "engine/audio/SynthSupport.h"
 #include "tests/engine/AudioTestSignals.h"
 
 using namespace ml;
@@ -59,6 +60,26 @@ double zeroCrossingHz(std::span<const double> x, int sampleRate) {
     for (std::size_t i = 1; i < x.size(); ++i)
         if ((x[i - 1] < 0) != (x[i] < 0)) ++crossings;
     return crossings / 2.0 * sampleRate / static_cast<double>(x.size());
+}
+
+// The samples are packed over the floats they come from as they are read: every frame must
+// still come out whole and in order, mono and stereo.
+TEST(AudioSynth, PcmInterleavesTheChannelsScaledTogether) {
+    struct Case {
+        std::vector<std::vector<float>> channels;
+        std::vector<std::int16_t> pcm;
+    };
+    const std::int16_t full = 29163, half = 14581, quarter = 7291;  // 0.89 of full scale
+    const Case cases[] = {
+        {{{0.5f, -1, 0.25f, 0}}, {half, -full, quarter, 0}},
+        {{{0.5f, -1, 0.25f}, {1, 0, -0.5f}}, {half, full, -full, 0, quarter, -half}},
+        {{{0, 0}, {0, 0}}, {0, 0, 0, 0}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        auto channels = c.channels;
+        EXPECT_EQ(synth::toPcm(std::move(channels), 1), c.pcm) << c.channels.size() << " channels";
+    }
 }
 
 }  // namespace
