@@ -90,6 +90,13 @@ def window_rows(path):
                      f"the bare window's {v['first_frame_baseline_main_cpu_ms']:.0f} ms; ≤ 1.15×",
                      f"{v['first_frame_main_cpu_ratio']:.2f}×", met(v["first_frame_main_cpu_ratio"] <= 1.15)))
     for renderer in ("software", "opengl"):
+        ratio = v.get(f"first_frame_{renderer}_ratio")
+        if ratio is not None:
+            rows.append((f"the same, both programs on the {renderer} renderer (like for like), median",
+                         f"{v[f'first_frame_{renderer}_game_ms']:.0f} ms",
+                         f"the bare window {v[f'first_frame_{renderer}_baseline_ms']:.0f} ms; ≤ 1.15×",
+                         f"{ratio:.2f}×", met(ratio <= 1.15)))
+    for renderer in ("software", "opengl"):
         cpu = v.get(f"rest_cpu_{renderer}_percent")
         if cpu is not None:
             rows.append((f"CPU at rest on puzzle 1 in a window over 10 s ({renderer} renderer)", f"{cpu:.1f} % of a core",

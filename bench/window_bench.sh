@@ -24,6 +24,16 @@ export BENCH_DISPLAY=$DISPLAY
 echo "=== first frame presented" >&2
 python3 bench/first_frame.py "$shim" "${FIRST_FRAME_RUNS:-15}" -- "$build/mindlark" --puzzle 1 --data-dir "$work/data" \
   -- "$build/bench/startup_baseline" --window
+# Like for like too: without a graphics device the game takes the software renderer, drawing
+# straight into the window, while a bare program takes SDL's default (OpenGL on a CPU rasteriser).
+for renderer in software opengl; do
+  echo "=== first frame presented, both on $renderer" >&2
+  hints=(SDL_RENDER_DRIVER=$renderer)
+  [[ $renderer == software ]] && hints+=(SDL_FRAMEBUFFER_ACCELERATION=0)
+  env "${hints[@]}" python3 bench/first_frame.py "$shim" "${FIRST_FRAME_RUNS:-15}" \
+    -- "$build/mindlark" --puzzle 1 --data-dir "$work/data" -- "$build/bench/startup_baseline" --window |
+    sed "s/^first_frame_/first_frame_${renderer}_/"
+done
 
 echo "=== at rest" >&2
 for renderer in software opengl; do
