@@ -159,11 +159,19 @@ void Painter::clear(Color background) {
     impl_->startFrame();
     SDL_Renderer* r = impl_->target.sdlRenderer();
     SDL_RenderSetClipRect(r, nullptr);
-    const Color bar = impl_->bar;
-    SDL_SetRenderDrawColor(r, Color::to8(bar.r), Color::to8(bar.g), Color::to8(bar.b), 255);
-    SDL_RenderClear(r);
     impl_->refit();
     const Rect c = impl_->box.content();
+    // The bars show only where the screen leaves room, or through a see-through background.
+    const PixelSize size = impl_->target.pixelSize();
+    const bool barsShow = background.a < 1 || c.x > 0 || c.y > 0 || c.right() < static_cast<float>(size.width) ||
+                          c.bottom() < static_cast<float>(size.height);
+    if (barsShow) {
+        const Color bar = impl_->bar;
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, Color::to8(bar.r), Color::to8(bar.g), Color::to8(bar.b), 255);
+        SDL_RenderClear(r);
+        impl_->applyClip();
+    }
     const SDL_FRect content{c.x, c.y, c.w, c.h};
     SDL_SetRenderDrawColor(r, Color::to8(background.r), Color::to8(background.g),
                            Color::to8(background.b), Color::to8(background.a));
