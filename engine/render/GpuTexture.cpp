@@ -16,13 +16,22 @@ GpuTexture GpuTexture::upload(const std::shared_ptr<SDL_Renderer>& renderer, con
     return out;
 }
 
+GpuTexture GpuTexture::unfilled(const std::shared_ptr<SDL_Renderer>& renderer, int width, int height) {
+    GpuTexture out = opaque(renderer, SDL_PIXELFORMAT_RGBA32, nullptr, width, height);
+    if (SDL_Texture* t = out.get()) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return out;
+}
+
 GpuTexture GpuTexture::opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
                               int width, int height) {
     GpuTexture out;
     if (!renderer || width <= 0 || height <= 0) return out;
     SDL_Texture* t = SDL_CreateTexture(renderer.get(), format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return out;
-    if (SDL_UpdateTexture(t, nullptr, pixels, width * 4) != 0) {
+    if (pixels && SDL_UpdateTexture(t, nullptr, pixels, width * 4) != 0) {
         SDL_DestroyTexture(t);
         return out;
     }

@@ -16,7 +16,10 @@ public:
     GpuTexture() = default;
     // Null texture (and an SDL error) if the renderer refuses the image, e.g. when too big.
     static GpuTexture upload(const std::shared_ptr<SDL_Renderer>& renderer, const RgbaImage& image);
-    // A picture of 32-bit pixels in an SDL `format` of its own (one without alpha, say).
+    // One of RGBA pixels not set yet, to be filled piece by piece.
+    static GpuTexture unfilled(const std::shared_ptr<SDL_Renderer>& renderer, int width, int height);
+    // A picture of 32-bit pixels in an SDL `format` of its own (one without alpha, say); null
+    // `pixels` leaves them unset.
     static GpuTexture opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
                              int width, int height);
     ~GpuTexture();

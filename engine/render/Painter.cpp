@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/render/PainterImpl.h"
 #include "engine/render/Texture.h"
 
@@ -45,32 +46,56 @@ void separatePairs(std::span<const int> in, std::vector<int>& out) {
 
 }  // namespace
 
-void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture) {
+void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture, Rect uv) {
     if (mesh.indices.empty()) return;
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
+    SDL_Renderer* renderer = target.sdlRenderer();
+    // Plain colour shares the atlas (its white patch) where that is cheap.
+    SDL_Texture* plain = software ? nullptr : atlas.texture(target.rendererHandle());
+    const SDL_FPoint white = atlas.white();
     vertices.resize(mesh.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const MeshVertex& v = mesh.vertices[i];
         const Vec2 p = pixels.apply(v.position);
-        vertices[i] = {{p.x, p.y}, {r, g, b, Color::to8(color.a * v.coverage)}, {v.uv.x, v.uv.y}};
+        const SDL_FPoint at = texture ? SDL_FPoint{uv.x + v.uv.x * uv.w, uv.y + v.uv.y * uv.h} : white;
+        vertices[i] = {{p.x, p.y}, {r, g, b, Color::to8(color.a * v.coverage)}, at};
     }
-    SDL_Renderer* renderer = target.sdlRenderer();
-    const int count = static_cast<int>(vertices.size());
     // Opaque solid triangles overwrite instead of blending: the same pixels, and much less work
     // for the software renderer.
     const std::span<const int> all(mesh.indices);
     std::size_t first = 0;
-    if (!texture && color.a >= 1 && mesh.solidIndices > 0) {
+    if (!texture && !plain && color.a >= 1 && mesh.solidIndices > 0) {
         separatePairs(all.first(mesh.solidIndices), indices);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer, nullptr, vertices.data(), count, indices.data(), static_cast<int>(indices.size()));
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        batch.use(renderer, nullptr, SDL_BLENDMODE_NONE);
+        batch.triangles(vertices, indices);
         first = mesh.solidIndices;
     }
     if (first < all.size()) {
         separatePairs(all.subspan(first), indices);
-        SDL_RenderGeometry(renderer, texture, vertices.data(), count, indices.data(), static_cast<int>(indices.size()));
+        batch.use(renderer, texture ? texture : plain, SDL_BLENDMODE_BLEND);
+        batch.triangles(vertices, indices);
     }
+}
+
+void Painter::Impl::fillPixels(const SDL_Rect& where, SDL_Color color) {
+    if (where.w <= 0 || where.h <= 0 || color.a == 0) return;
+    const SDL_FRect at{static_cast<float>(where.x), static_cast<float>(where.y), static_cast<float>(where.w),
+                       static_cast<float>(where.h)};
+    if (software) {
+        if (color.a == 255) return batch.overwrite(target.sdlRenderer(), where, color);
+        if (seeThrough.fill(target.rendererHandle(), where, color, batch)) return;
+        batch.use(target.sdlRenderer(), nullptr, SDL_BLENDMODE_BLEND);
+        batch.quad(at, {0, 0, 0, 0}, color);
+        return;
+    }
+    const SDL_FPoint white = atlas.white();
+    copyPixels(atlas.texture(target.rendererHandle()), at, color, {white.x, white.y, 0, 0});
+}
+
+void Painter::Impl::copyPixels(SDL_Texture* texture, const SDL_FRect& where, SDL_Color color, Rect uv) {
+    if (!texture || !(where.w > 0) || !(where.h > 0) || color.a == 0) return;
+    batch.use(target.sdlRenderer(), texture, SDL_BLENDMODE_BLEND);
+    batch.quad(where, {uv.x, uv.y, uv.w, uv.h}, color);
 }
 
 void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Color color) {
@@ -94,21 +119,57 @@ void Painter::Impl::stroke(const Affine& local, std::span<const Vec2> path, floa
     submit(pixels, color);
 }
 
-void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint) {
+void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint, Rect uv) {
     const Affine pixels = toPixels(local);
     if (!texture || !drawable(pixels, tint)) return;
     if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
         // Upright and unmirrored: a plain copy, which software rendering does far faster.
         const Vec2 p = pixels.apply({rect.x, rect.y});
-        const SDL_FRect dst{p.x, p.y, rect.w * pixels.a, rect.h * pixels.d};
-        SDL_SetTextureColorMod(texture, Color::to8(tint.r), Color::to8(tint.g), Color::to8(tint.b));
-        SDL_SetTextureAlphaMod(texture, Color::to8(tint.a));
-        SDL_RenderCopyF(target.sdlRenderer(), texture, nullptr, &dst);
+        copyPixels(texture, {p.x, p.y, rect.w * pixels.a, rect.h * pixels.d}, toSdl(tint), uv);
         return;
     }
     mesh = {};
-    tess::appendQuad(mesh, rect);
+    tess::appendQuad(mesh, rect, uv);
     submit(pixels, tint, texture);
+}
+
+std::optional<Picture> Painter::Impl::findPicture(TextureCache& cache, std::string_view tag, const std::string& key) {
+    if (const Atlas::Place* place = atlas.find(std::string(tag) + key)) {
+        const float side = static_cast<float>(atlas.side());
+        return Picture{atlas.texture(target.rendererHandle()),
+                       {place->rect.x / side, place->rect.y / side, place->rect.w / side, place->rect.h / side},
+                       place->rect.w,
+                       place->rect.h,
+                       place->pad,
+                       place->contentWidth,
+                       place->contentHeight,
+                       place->originX,
+                       place->originY};
+    }
+    const CachedTexture* own = cache.find(key);
+    if (!own) return std::nullopt;
+    return Picture{own->texture.get(), {0, 0, 1, 1}, own->texture.width(), own->texture.height(), own->pad,
+                   own->contentWidth, own->contentHeight, own->originX, own->originY};
+}
+
+Picture Painter::Impl::keepPicture(TextureCache& cache, std::string_view tag, const std::string& key,
+                                   const RgbaImage& image, const CachedTexture& about, std::string_view what,
+                                   bool shared) {
+    if (shared && atlas.takes(image.width, image.height) &&
+        atlas.insert(std::string(tag) + key, image,
+                     {{}, about.pad, about.contentWidth, about.contentHeight, about.originX, about.originY},
+                     target.rendererHandle()))
+        return *findPicture(cache, tag, key);
+    CachedTexture made;
+    made.pad = about.pad, made.contentWidth = about.contentWidth, made.contentHeight = about.contentHeight;
+    made.originX = about.originX, made.originY = about.originY;
+    if (!image.empty()) {
+        made.texture = GpuTexture::upload(target.rendererHandle(), image);
+        if (!made.texture.get())
+            log.line("painter: cannot make a texture for " + std::string(what) + ": " + SDL_GetError());
+    }
+    keep(cache, key, std::move(made));
+    return *findPicture(cache, tag, key);
 }
 
 bool Painter::Impl::makeNow(const std::string& what, const std::string& key, long cost) {
@@ -124,6 +185,7 @@ bool Painter::Impl::makeNow(const std::string& what, const std::string& key, lon
 }
 
 void Painter::Impl::startFrame() {
+    atlas.nextFrame();
     drawnBefore.swap(drawnNow);
     drawnNow.clear();
     missedBefore.swap(missedNow);
@@ -134,6 +196,8 @@ void Painter::Impl::startFrame() {
 }
 
 void Painter::Impl::refit() {
+    SDL_RendererInfo info{};
+    software = SDL_GetRendererInfo(target.sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     const PixelSize size = target.pixelSize();
     box = Letterbox::fit(size.width, size.height);
     const Rect c = box.content();
@@ -143,6 +207,7 @@ void Painter::Impl::refit() {
 }
 
 void Painter::Impl::applyClip() {
+    batch.flush();
     // An empty clip is handled by drawing nothing: SDL treats an empty rectangle as no clip.
     if (!clips.empty() && !SDL_RectEmpty(&clips.back()))
         SDL_RenderSetClipRect(target.sdlRenderer(), &clips.back());
@@ -151,11 +216,13 @@ void Painter::Impl::applyClip() {
 Painter::Painter(RenderTarget& target, Fonts& fonts, Log& log)
     : impl_(std::make_unique<Impl>(target, fonts, log)) {
     impl_->refit();
+    target.onPendingDrawing(this, [impl = impl_.get()] { impl->batch.flush(); });
 }
 
-Painter::~Painter() = default;
+Painter::~Painter() { impl_->target.forgetPendingDrawing(this); }
 
 void Painter::clear(Color background) {
+    impl_->batch.flush();
     impl_->startFrame();
     SDL_Renderer* r = impl_->target.sdlRenderer();
     SDL_RenderSetClipRect(r, nullptr);
@@ -189,9 +256,11 @@ std::size_t Painter::keptPictureBytes() const {
     std::size_t bytes = 0;
     for (const TextureCache* cache : {&m.text, &m.emoji, &m.emojiStrikeTextures, &m.corners, &m.ellipses})
         bytes += cache->bytes();
+    bytes += m.atlas.bytes();
     for (const auto& [name, strike] : m.emojiStrikes) bytes += strike.rgba.size();
     return bytes;
 }
+long Painter::drawCalls() const { return impl_->batch.calls(); }
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }
@@ -264,6 +333,9 @@ void Painter::line(const Affine& transform, Vec2 a, Vec2 b, float width, Color c
 void Painter::drawTexture(const Affine& transform, Rect rect, const Texture& texture, Color tint) {
     if (texture.empty()) return;
     impl_->sprite(transform, rect, texture.gpuTexture(impl_->target), tint);
+    // The caller may let the picture go at any time, and SDL sees to drawing what it queued of
+    // a texture before freeing it, but not to what waits here.
+    impl_->batch.flush();
 }
 
 void Painter::pushClip(Rect logical) { pushClip(Affine{}, logical); }

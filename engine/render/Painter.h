@@ -41,6 +41,8 @@ public:
     // Whether this frame drew text or emoji scaled from a picture made for another size or turn,
     // as while they grow, shrink or turn: the next frame, if they hold still, makes them sharp.
     bool drewStandIns() const;
+    // Draw calls sent to the renderer so far, for tests and benchmarks.
+    long drawCalls() const;
     // Whether this frame follows the last one drawn at once, as frames of an animation do. Then
     // costly pictures needed all at once (a screen of emoji coming to rest) are made a few a
     // frame, stand-ins showing meanwhile; a frame on its own (a screenshot) makes them all.

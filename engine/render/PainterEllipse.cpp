@@ -27,6 +27,9 @@ float ellipseCover(float dx, float dy, float rx, float ry, float f) {
     return std::clamp(0.5f + inside / f, 0.0f, 1.0f);
 }
 
+// Where ellipses' keys start in the atlas.
+constexpr std::string_view kTag = "ellipse ";
+
 // A stand-in narrower than this share of the ellipse looks blurred.
 constexpr float kSmallestStandIn = 0.8f;
 
@@ -78,13 +81,13 @@ bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float b
                   keyBand);
     const std::string key = kind + std::string(place);
     drawnNow.insert(kind);
-    const CachedTexture* cached = ellipses.find(key);
+    std::optional<Picture> cached = findPicture(ellipses, kTag, key);
     // On the move, the latest picture stands in while it is at least nearly as large; a shape
     // growing from nothing gets a few pictures on its way rather than one for every frame.
     if (!cached && !makeNow(kind, key))
         if (const auto latest = latestEllipse.find(kind); latest != latestEllipse.end() &&
                                                           latest->second.width >= kSmallestStandIn * width)
-            cached = ellipses.find(latest->second.key);
+            cached = findPicture(ellipses, kTag, latest->second.key);
     if (!cached) {
         const float ecx = fromSteps(keyCx), ecy = fromSteps(keyCy), erx = fromSteps(keyRx), ery = fromSteps(keyRy);
         const float ef = fromSteps(keyF), eband = fromSteps(keyBand);
@@ -97,19 +100,13 @@ bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float b
                 const Uint8 alpha = Color::to8(std::clamp(cover, 0.0f, 1.0f));
                 if (alpha > 0) image.setPixel(x, y, {r, g, b, alpha});
             }
-        CachedTexture made;
-        made.texture = GpuTexture::upload(target.rendererHandle(), image);
-        if (!made.texture.get())
-            log.line(std::string("painter: cannot make a texture for an ellipse: ") + SDL_GetError());
-        cached = &ellipses.insert(key, std::move(made));
+        cached = keepPicture(ellipses, kTag, key, image, {}, "an ellipse");
         if (latestEllipse.size() > ellipses.size() * 2 + 64) latestEllipse.clear();
         latestEllipse[kind] = {key, width};
     }
-    if (SDL_Texture* t = cached->texture.get()) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, a);
-        SDL_RenderCopy(target.sdlRenderer(), t, nullptr, &box);
-    }
+    copyPixels(cached->texture, {static_cast<float>(box.x), static_cast<float>(box.y),
+                                 static_cast<float>(box.w), static_cast<float>(box.h)},
+               {255, 255, 255, a}, cached->uv);
     return true;
 }
 

@@ -3,11 +3,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/Atlas.h"
+#include "engine/render/DrawBatch.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderTarget.h"
@@ -17,6 +21,18 @@
 #include "engine/render/TextureCache.h"
 
 namespace ml {
+
+// A picture ready to copy: a place in the atlas, or a texture of its own. A null texture is a
+// picture made with nothing to show.
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    Rect uv{0, 0, 1, 1};
+    int width = 0, height = 0;
+    // As in CachedTexture.
+    int pad = 0, contentWidth = 0, contentHeight = 0, originX = 0, originY = 0;
+};
+
+inline SDL_Color toSdl(Color c) { return {Color::to8(c.r), Color::to8(c.g), Color::to8(c.b), Color::to8(c.a)}; }
 
 struct Painter::Impl {
     Impl(RenderTarget& t, Fonts& f, Log& l) : target(t), fonts(f), log(l) {}
@@ -36,7 +52,7 @@ struct Painter::Impl {
     TextureCache emoji{64, std::size_t{2} << 20};  // each as it lands on the target, turned and sized
     std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
     TextureCache emojiStrikeTextures{16, std::size_t{1} << 20};  // for emoji on the move
-    TextureCache corners{1024, std::size_t{2} << 20};
+    TextureCache corners{1024, std::size_t{2} << 20};  // those the atlas has no room for
     // Pictures made for one size or turn are not made while that changes frame by frame (a
     // tween): a picture at hand stands in, drawn scaled, until the same one is asked for two
     // frames running. What was drawn, and which pictures were missing, last frame and this.
@@ -57,6 +73,16 @@ struct Painter::Impl {
         int width = 0;
     };
     std::unordered_map<std::string, LatestEllipse> latestEllipse;  // an ellipse kind's latest picture
+    DrawBatch batch;
+    struct Run {
+        SDL_Rect where;
+        Uint8 alpha;
+    };
+    std::vector<Run> runs;  // scratch for an upright shape's rows
+    Atlas atlas{1024};  // most of a screen's pictures, 4 MB
+    // The software renderer fills plain rectangles many times faster than it copies a stretched
+    // white patch, so there plain colour goes on its own; elsewhere it shares the atlas.
+    bool software = false;
 
     Affine toPixels(const Affine& local) const { return box.logicalToPixels() * local; }
     // Pixels per local unit: on average, and along the more stretched axis.
@@ -67,27 +93,48 @@ struct Painter::Impl {
     float tolerance(const Affine& pixels) const { return 0.25f / axisScale(pixels); }
 
     // Draws `mesh` (local units) through `pixels`, its coverage scaling the colour's alpha.
-    void submit(const Affine& pixels, Color color, SDL_Texture* texture = nullptr);
+    void submit(const Affine& pixels, Color color, SDL_Texture* texture = nullptr, Rect uv = {0, 0, 1, 1});
     void fill(const Affine& local, std::span<const Vec2> outline, Color color);
     void stroke(const Affine& local, std::span<const Vec2> path, float width, Color color, bool closed);
-    void sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint);
+    void sprite(const Affine& local, Rect rect, SDL_Texture* texture, Color tint, Rect uv = {0, 0, 1, 1});
+    void sprite(const Affine& local, Rect rect, const Picture& picture, Color tint) {
+        sprite(local, rect, picture.texture, tint, picture.uv);
+    }
+    // Into the batch, in pixels: a plain rectangle; the whole of `texture`, or `uv` of it,
+    // multiplied by `color`.
+    void fillPixels(const SDL_Rect& where, SDL_Color color);
+    void copyPixels(SDL_Texture* texture, const SDL_FRect& where, SDL_Color color, Rect uv = {0, 0, 1, 1});
+    // Into a cache, which may free older pictures: what waits to be drawn with them goes first.
+    const CachedTexture& keep(TextureCache& cache, const std::string& key, CachedTexture picture) {
+        batch.flush();
+        return cache.insert(key, std::move(picture));
+    }
+    // A picture made before under `key` (the atlas's keys are the cache's, after `tag`); none
+    // when it is in neither.
+    std::optional<Picture> findPicture(TextureCache& cache, std::string_view tag, const std::string& key);
+    // `image` made a picture: in the atlas when small enough and `shared`, else a texture of
+    // its own in `cache`. `about` holds the rest of what is kept with it; `what` names it in a
+    // log line when the renderer refuses it.
+    Picture keepPicture(TextureCache& cache, std::string_view tag, const std::string& key, const RgbaImage& image,
+                        const CachedTexture& about, std::string_view what, bool shared = true);
     // A picture drawn for one placement (see Resample.h), and copying it to where `place` puts
     // the source's top-left corner, at the nearest whole pixel.
-    CachedTexture placed(const Resampled& drawn);
-    void copyPlaced(const CachedTexture& picture, const Affine& place, Color tint);
+    Picture keepPlaced(TextureCache& cache, std::string_view tag, const std::string& key, const Resampled& drawn,
+                       std::string_view what);
+    void copyPlaced(const Picture& picture, const Affine& place, Color tint);
     // A (rounded) rectangle that the transform keeps upright, filled whole (band 0) or only
     // `band` in from its edges (a stroke), the fast way. False when the shape does not suit it
     // and must be drawn as a mesh.
     bool fillUpright(const Affine& local, Rect rect, float radius, float band, Color color);
     // One round corner of such a shape, in pixels: which one (top left, top right, bottom left,
     // bottom right), the size of its box, where the shape's edges cross the box and its radius,
-    // feather and band, the last five in sixteenths of a pixel; and its colour.
+    // feather and band, the last five in sixteenths of a pixel.
     struct Corner {
         int which, width, height;
         long edgeX, edgeY, radius, feather, band;
-        Pixel color;
     };
-    SDL_Texture* cornerPicture(const Corner& corner);
+    // Its coverage, white, for a shape of `color`.
+    std::optional<Picture> cornerPicture(const Corner& corner, SDL_Color color);
     // The same for an ellipse in `bounds`, filled whole (band 0) or as a ring `band` wide.
     bool fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color);
     // Whether the missing picture `key` of the thing `what` is made now: it is when the thing

@@ -15,6 +15,9 @@ namespace ml {
 
 namespace {
 
+// Where each kind of picture's keys start in the atlas, which holds them all.
+constexpr std::string_view kTextTag = "text ", kEmojiTag = "emoji ", kStrikeTag = "strike ";
+
 // Beyond this the texture is scaled up instead: huge glyph pictures cost more than they show.
 constexpr int kMaxFontPixels = 640;
 // The font's pictures of this many emoji are kept (about 47 kB each); then they start over.
@@ -150,65 +153,60 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
         return layoutText(fontsFor(m.fonts, style, at.fontPixels), utf8, wrapPixels(style, box, at),
                           style.lineSpacing, style.hAlign);
     };
-    auto make = [&](const TextSetting& at, const std::string& key) -> const CachedTexture& {
+    auto make = [&](const TextSetting& at, const std::string& key) {
         const TextBlock block = layout(at);
-        CachedTexture made;
-        made.pad = std::max(2, at.fontPixels / 6);
-        made.contentWidth = block.width;
-        made.contentHeight = block.height;
-        if (block.width > 0) {
-            made.texture = GpuTexture::upload(m.target.rendererHandle(), rasterizeText(block, made.pad, style.color));
-            if (!made.texture.get())
-                m.log.line("painter: cannot make a texture for text \"" + std::string(utf8.substr(0, 40)) +
-                           "\": " + SDL_GetError());
-            else SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
-        }
+        CachedTexture about;
+        about.pad = std::max(2, at.fontPixels / 6);
+        about.contentWidth = block.width;
+        about.contentHeight = block.height;
+        const RgbaImage image = block.width > 0 ? rasterizeText(block, about.pad, style.color) : RgbaImage{};
         if (m.textPixels.size() > m.text.size() * 2 + 64) m.textPixels.clear();
         m.textPixels[base] = at.fontPixels;
-        return m.text.insert(key, std::move(made));
+        return m.keepPicture(m.text, kTextTag, key, image, about,
+                             "text \"" + std::string(utf8.substr(0, 40)) + "\"");
     };
 
     m.drawnNow.insert(base);
     std::string key = textKey(base, s, wrapPixels(style, box, s));
-    const CachedTexture* cached = m.text.find(key);
+    std::optional<Picture> cached = m.findPicture(m.text, kTextTag, key);
     if (!cached && !m.makeNow(base, key)) {
         // On the move: the latest picture of this text, drawn scaled, unless it would look
         // blurred; then one at least as large as the text is at rest.
         if (const auto latest = m.textPixels.find(base);
             latest != m.textPixels.end() && latest->second >= kSmallestStandIn * s.fontPixels) {
             const TextSetting at = settingFor(style, latest->second / style.size);
-            if ((cached = m.text.find(textKey(base, at, wrapPixels(style, box, at))))) s = at;
+            if ((cached = m.findPicture(m.text, kTextTag, textKey(base, at, wrapPixels(style, box, at))))) s = at;
         }
         if (!cached) {
             const float atRest = m.box.scale;
             s = settingFor(style, s.pixelsPerUnit > atRest ? s.pixelsPerUnit * kStandInRoom : atRest);
             key = textKey(base, s, wrapPixels(style, box, s));
-            cached = m.text.find(key);
+            cached = m.findPicture(m.text, kTextTag, key);
         }
     }
-    if (!cached) cached = &make(s, key);
-    if (!cached->texture.get()) return;
+    if (!cached) cached = make(s, key);
+    if (!cached->texture) return;
 
     const float k = s.pixelsPerUnit;
     const Vec2 content{cached->contentWidth / k, cached->contentHeight / k};
     const Vec2 origin{box.x + (box.w - content.x) * share(style.hAlign),
                       box.y + (box.h - content.y) * share(style.vAlign)};
-    const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k,
-                    cached->texture.width() / k, cached->texture.height() / k};
+    const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k, cached->width / k, cached->height / k};
     const Color tint{1, 1, 1, style.color.a};
     if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
-        m.sprite(transform, snapped(pixels, quad, cached->texture.width(), cached->texture.height()),
-                 cached->texture.get(), tint);
+        m.sprite(transform, snapped(pixels, quad, cached->width, cached->height), *cached, tint);
         return;
     }
     // Turned or mirrored: set once more and drawn as it lands on the target, then copied, as
     // emoji are; while it turns, the upright picture is turned instead.
     const Affine place = pixels * Affine{1 / k, 0, 0, 1 / k, quad.x, quad.y};
     const std::string turnedKey = key + placementKey(place);
-    const CachedTexture* turned = m.text.find(turnedKey);
-    if (!turned && !m.makeNow(base, turnedKey, resampleCost(cached->texture.width(), cached->texture.height(), place)))
-        return m.sprite(transform, quad, cached->texture.get(), tint);
-    if (!turned) turned = &m.text.insert(turnedKey, m.placed(resample(rasterizeText(layout(s), cached->pad, style.color), place)));
+    std::optional<Picture> turned = m.findPicture(m.text, kTextTag, turnedKey);
+    if (!turned && !m.makeNow(base, turnedKey, resampleCost(cached->width, cached->height, place)))
+        return m.sprite(transform, quad, *cached, tint);
+    if (!turned)
+        turned = m.keepPlaced(m.text, kTextTag, turnedKey,
+                              resample(rasterizeText(layout(s), cached->pad, style.color), place), "turned text");
     m.copyPlaced(*turned, place, tint);
 }
 
@@ -249,41 +247,34 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};
     const std::string key = name + placementKey(place);
     m.drawnNow.insert(name);
-    const CachedTexture* cached = m.emoji.find(key);
+    std::optional<Picture> cached = m.findPicture(m.emoji, kEmojiTag, key);
     if (!cached && !m.makeNow(name, key, resampleCost(source.width, source.height, place))) {
         // On the move: the font's own picture, drawn scaled and turned by the renderer.
-        const CachedTexture* strikeTexture = m.emojiStrikeTextures.find(name);
-        if (!strikeTexture) {
+        std::optional<Picture> strikePicture = m.findPicture(m.emojiStrikeTextures, kStrikeTag, name);
+        if (!strikePicture) {
             RgbaImage bled = source;
             bleedIntoClear(bled);
-            CachedTexture made;
-            made.texture = GpuTexture::upload(m.target.rendererHandle(), bled);
-            if (made.texture.get()) SDL_SetTextureScaleMode(made.texture.get(), SDL_ScaleModeLinear);
-            strikeTexture = &m.emojiStrikeTextures.insert(name, std::move(made));
+            strikePicture = m.keepPicture(m.emojiStrikeTextures, kStrikeTag, name, bled, {}, "emoji \"" + name + "\"");
         }
-        return m.sprite(transform, square, strikeTexture->texture.get(), tint);
+        return m.sprite(transform, square, *strikePicture, tint);
     }
-    if (!cached) cached = &m.emoji.insert(key, m.placed(resample(source, place)));
+    if (!cached) cached = m.keepPlaced(m.emoji, kEmojiTag, key, resample(source, place), "emoji \"" + name + "\"");
     m.copyPlaced(*cached, place, tint);
 }
 
-CachedTexture Painter::Impl::placed(const Resampled& drawn) {
-    CachedTexture made;
-    made.originX = drawn.originX;
-    made.originY = drawn.originY;
-    if (!drawn.image.empty()) made.texture = GpuTexture::upload(target.rendererHandle(), drawn.image);
-    return made;
+Picture Painter::Impl::keepPlaced(TextureCache& cache, std::string_view tag, const std::string& key,
+                                  const Resampled& drawn, std::string_view what) {
+    CachedTexture about;
+    about.originX = drawn.originX;
+    about.originY = drawn.originY;
+    return keepPicture(cache, tag, key, drawn.image, about, what);
 }
 
-void Painter::Impl::copyPlaced(const CachedTexture& picture, const Affine& place, Color tint) {
-    SDL_Texture* t = picture.texture.get();
-    if (!t) return;
-    const SDL_Rect where{static_cast<int>(std::lround(place.tx)) + picture.originX,
-                         static_cast<int>(std::lround(place.ty)) + picture.originY, picture.texture.width(),
-                         picture.texture.height()};
-    SDL_SetTextureColorMod(t, Color::to8(tint.r), Color::to8(tint.g), Color::to8(tint.b));
-    SDL_SetTextureAlphaMod(t, Color::to8(tint.a));
-    SDL_RenderCopy(target.sdlRenderer(), t, nullptr, &where);
+void Painter::Impl::copyPlaced(const Picture& picture, const Affine& place, Color tint) {
+    const SDL_FRect where{static_cast<float>(std::lround(place.tx) + picture.originX),
+                          static_cast<float>(std::lround(place.ty) + picture.originY),
+                          static_cast<float>(picture.width), static_cast<float>(picture.height)};
+    copyPixels(picture.texture, where, toSdl(tint), picture.uv);
 }
 
 }  // namespace ml

@@ -84,16 +84,14 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
     SDL_Rect visible;
     if (!SDL_IntersectRect(&bounds, &clips.back(), &visible)) return true;
 
-    SDL_Renderer* renderer = target.sdlRenderer();
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
     auto alphaAt = [&](float cover) { return Color::to8(color.a * cover); };
+    // The runs tile the shape, each pixel once, so their order does not matter: opaque ones go
+    // first, together, then the see-through ones (which the software renderer draws apart).
+    runs.clear();
     auto fillRun = [&](int fromX, int toX, int fromY, int toY, Uint8 alpha) {
         if (alpha == 0 || fromX >= toX || fromY >= toY) return;
-        SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
-        const SDL_Rect run{fromX, fromY, toX - fromX, toY - fromY};
-        if (alpha == 255 || !seeThrough.fill(target.rendererHandle(), run, {r, g, b, alpha}))
-            SDL_RenderFillRect(renderer, &run);
+        runs.push_back({{fromX, fromY, toX - fromX, toY - fromY}, alpha});
     };
     // One row of pixels from `fromX` to `toX` (a band of rows when they all look alike):
     // neighbouring pixels of equal coverage go together. Coverage changes only near the left
@@ -131,7 +129,8 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
         fillRow(rowFrom, rowTo, y, end);
         y = end;
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    std::stable_partition(runs.begin(), runs.end(), [](const Run& run) { return run.alpha == 255; });
+    for (const Run& run : runs) fillPixels(run.where, {r, g, b, run.alpha});
     if (sharp) return true;
 
     for (int k = 0; k < 4; ++k) {
@@ -148,57 +147,53 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
                             steps((top ? v.lo : v.hi) - box.y),
                             steps(radius * scale),
                             steps(h.feather),
-                            steps(h.band),
-                            {r, g, b, Color::to8(color.a)}};
-        if (SDL_Texture* picture = cornerPicture(corner)) SDL_RenderCopy(renderer, picture, nullptr, &box);
+                            steps(h.band)};
+        const SDL_Color shade{r, g, b, Color::to8(color.a)};
+        if (const std::optional<Picture> picture = cornerPicture(corner, shade))
+            copyPixels(picture->texture, {static_cast<float>(box.x), static_cast<float>(box.y),
+                                          static_cast<float>(box.w), static_cast<float>(box.h)},
+                       shade, picture->uv);
     }
     return true;
 }
 
-SDL_Texture* Painter::Impl::cornerPicture(const Corner& c) {
-    // Which corner, its colour (whose alpha is applied when copying, so a shape fading in or out
-    // needs no new picture) and stroke; then its size and where its edges fall in its pixels.
-    char kind[64], place[64];
-    std::snprintf(kind, sizeof kind, "%d %ld %ld %02x%02x%02x", c.which, c.feather, c.band, c.color.r, c.color.g,
-                  c.color.b);
+std::optional<Picture> Painter::Impl::cornerPicture(const Corner& c, SDL_Color color) {
+    // Which corner and stroke (the colour comes with each copy, so a shape fading in or out, or
+    // another of another colour, needs no new picture); then its size and where its edges fall
+    // in its pixels.
+    char kind[48], place[64], shade[16];
+    std::snprintf(kind, sizeof kind, "corner %d %ld %ld", c.which, c.feather, c.band);
     std::snprintf(place, sizeof place, " %d %d %ld %ld", c.width, c.height, c.edgeX, c.edgeY);
+    std::snprintf(shade, sizeof shade, " %02x%02x%02x", color.r, color.g, color.b);
     const std::string rounded = kind + (" " + std::to_string(c.radius)), key = rounded + place;
-    drawnNow.insert(kind);
-    const CachedTexture* cached = corners.find(key);
+    // Whether it was drawn last frame is asked of the shape, which its colour tells apart.
+    const std::string what = kind + std::string(shade);
+    drawnNow.insert(what);
+    std::optional<Picture> cached = findPicture(corners, "", key);
     // A shape that slides or grows has its corners fall elsewhere within a pixel, or at another
     // size, every frame: the corner made last, of the same radius if there is one, stands in,
     // stretched to the box, until it rests.
-    if (!cached && !makeNow(kind, key))
+    if (!cached && !makeNow(what, key))
         for (const std::string& like : {rounded, std::string(kind)})
             if (const auto latest = latestCorner.find(like); !cached && latest != latestCorner.end())
-                cached = corners.find(latest->second);
-    if (!cached) {
-        const bool left = c.which % 2 == 0, top = c.which < 2;
-        const float edgeX = fromSteps(c.edgeX), edgeY = fromSteps(c.edgeY), radius = fromSteps(c.radius);
-        const float f = fromSteps(c.feather), band = fromSteps(c.band);
-        RgbaImage image(c.width, c.height);
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) {
-                const float inX = left ? x + 0.5f - edgeX : edgeX - (x + 0.5f);
-                const float inY = top ? y + 0.5f - edgeY : edgeY - (y + 0.5f);
-                float cover = roundCover(inX, inY, radius, f);
-                if (band > 0) cover -= roundCover(inX - band, inY - band, std::max(radius - band, 0.0f), f);
-                image.setPixel(x, y, {c.color.r, c.color.g, c.color.b, Color::to8(std::clamp(cover, 0.0f, 1.0f))});
-            }
-        CachedTexture made;
-        made.texture = GpuTexture::upload(target.rendererHandle(), image);
-        if (!made.texture.get())
-            log.line(std::string("painter: cannot make a texture for a corner: ") + SDL_GetError());
-        cached = &corners.insert(key, std::move(made));
-        if (latestCorner.size() > corners.size() * 2 + 64) latestCorner.clear();
-        latestCorner[kind] = latestCorner[rounded] = key;
-    }
-    SDL_Texture* t = cached->texture.get();
-    if (t) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, c.color.a);
-    }
-    return t;
+                cached = findPicture(corners, "", latest->second);
+    if (cached) return cached;
+    const bool left = c.which % 2 == 0, top = c.which < 2;
+    const float edgeX = fromSteps(c.edgeX), edgeY = fromSteps(c.edgeY), radius = fromSteps(c.radius);
+    const float f = fromSteps(c.feather), band = fromSteps(c.band);
+    RgbaImage image(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const float inX = left ? x + 0.5f - edgeX : edgeX - (x + 0.5f);
+            const float inY = top ? y + 0.5f - edgeY : edgeY - (y + 0.5f);
+            float cover = roundCover(inX, inY, radius, f);
+            if (band > 0) cover -= roundCover(inX - band, inY - band, std::max(radius - band, 0.0f), f);
+            image.setPixel(x, y, {255, 255, 255, Color::to8(std::clamp(cover, 0.0f, 1.0f))});
+        }
+    cached = keepPicture(corners, "", key, image, {}, "a corner");
+    if (latestCorner.size() > atlas.size() + corners.size() * 2 + 64) latestCorner.clear();
+    latestCorner[kind] = latestCorner[rounded] = key;
+    return cached;
 }
 
 }  // namespace ml

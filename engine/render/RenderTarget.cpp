@@ -121,6 +121,7 @@ std::string RenderTarget::rendererName() const {
 }
 
 RgbaImage RenderTarget::readPixels() const {
+    sendPendingDrawing();
     const PixelSize size = pixelSize();
     RgbaImage image(size.width, size.height);
     if (image.empty() ||
@@ -131,7 +132,21 @@ RgbaImage RenderTarget::readPixels() const {
 }
 
 void RenderTarget::present() {
+    sendPendingDrawing();
     if (renderer_) SDL_RenderPresent(renderer_.get());
+}
+
+void RenderTarget::onPendingDrawing(const void* owner, std::function<void()> send) {
+    forgetPendingDrawing(owner);
+    pendingDrawing_.emplace_back(owner, std::move(send));
+}
+
+void RenderTarget::forgetPendingDrawing(const void* owner) {
+    std::erase_if(pendingDrawing_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void RenderTarget::sendPendingDrawing() const {
+    for (const auto& entry : pendingDrawing_) entry.second();
 }
 
 }  // namespace ml

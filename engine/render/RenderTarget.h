@@ -2,8 +2,11 @@
 // tests and headless runs). Either way there is one SDL renderer and a size in pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/RgbaImage.h"
@@ -53,6 +56,10 @@ public:
     // is undefined. Empty if the renderer cannot read back.
     RgbaImage readPixels() const;
     void present();
+    // What a painter (`owner`) has gathered but not yet sent is sent by `send` before the
+    // pixels are read or shown, until the owner is forgotten.
+    void onPendingDrawing(const void* owner, std::function<void()> send);
+    void forgetPendingDrawing(const void* owner);
 
     SDL_Renderer* sdlRenderer() const { return renderer().get(); }
     SDL_Window* sdlWindow() const { return window_; }
@@ -70,6 +77,8 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     bool videoStarted_ = false;
     mutable std::shared_ptr<SDL_Renderer> renderer_;
+    void sendPendingDrawing() const;
+    std::vector<std::pair<const void*, std::function<void()>>> pendingDrawing_;
 };
 
 }  // namespace ml

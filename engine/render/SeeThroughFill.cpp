@@ -4,7 +4,8 @@
 
 namespace ml {
 
-bool SeeThroughFill::fill(const std::shared_ptr<SDL_Renderer>& renderer, const SDL_Rect& where, SDL_Color color) {
+bool SeeThroughFill::fill(const std::shared_ptr<SDL_Renderer>& renderer, const SDL_Rect& where, SDL_Color color,
+                          DrawBatch& batch) {
     if (!renderer || where.w * where.h < kFromPixels || color.a == 255) return false;
     if (checked_ != renderer.get()) {
         SDL_RendererInfo info{};
@@ -15,14 +16,14 @@ bool SeeThroughFill::fill(const std::shared_ptr<SDL_Renderer>& renderer, const S
     if (!software_) return false;
     const GpuTexture* tile = tileFor(renderer, color);
     if (!tile) return false;
-    SDL_Texture* t = tile->get();
-    SDL_SetTextureAlphaMod(t, color.a);
+    batch.use(renderer.get(), tile->get(), SDL_BLENDMODE_BLEND);
     // Copied at its own size, tile by tile: a stretched copy takes the slow way again.
+    constexpr float kSide = kTile;
     for (int y = where.y; y < where.y + where.h; y += kTile)
         for (int x = where.x; x < where.x + where.w; x += kTile) {
             const int w = std::min(kTile, where.x + where.w - x), h = std::min(kTile, where.y + where.h - y);
-            const SDL_Rect from{0, 0, w, h}, to{x, y, w, h};
-            SDL_RenderCopy(renderer.get(), t, &from, &to);
+            batch.quad({static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)},
+                       {0, 0, w / kSide, h / kSide}, {255, 255, 255, color.a});
         }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/DrawBatch.h"
 #include "engine/render/GpuTexture.h"
 
 namespace ml {
@@ -18,9 +19,10 @@ public:
     // Fills smaller than this are left to the renderer: the copy is no faster there.
     static constexpr int kFromPixels = 64 * 64;
 
-    // Fills `where` with the see-through `color` (its alpha below 255) on `renderer`, if this is
-    // the faster way there; false when the caller should fill it itself.
-    bool fill(const std::shared_ptr<SDL_Renderer>& renderer, const SDL_Rect& where, SDL_Color color);
+    // Fills `where` with the see-through `color` (its alpha below 255) on `renderer`, through
+    // `batch`, if this is the faster way there; false when the caller should fill it itself.
+    bool fill(const std::shared_ptr<SDL_Renderer>& renderer, const SDL_Rect& where, SDL_Color color,
+              DrawBatch& batch);
 
 private:
     static constexpr int kTile = 256;
