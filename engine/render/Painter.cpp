@@ -192,7 +192,10 @@ void Painter::Impl::startFrame() {
     missedNow.clear();
     standIns = false;
     spent = 0;
+    ++frame;
     for (TextureCache* cache : {&text, &emoji, &emojiStrikeTextures, &corners, &ellipses}) cache->nextFrame();
+    if (emojiStrikes.size() > kSpareEmojiStrikes)
+        std::erase_if(emojiStrikes, [&](const auto& entry) { return entry.second.drawn + 1 < frame; });
 }
 
 void Painter::Impl::refit() {
@@ -257,7 +260,7 @@ std::size_t Painter::keptPictureBytes() const {
     for (const TextureCache* cache : {&m.text, &m.emoji, &m.emojiStrikeTextures, &m.corners, &m.ellipses})
         bytes += cache->bytes();
     bytes += m.atlas.bytes();
-    for (const auto& [name, strike] : m.emojiStrikes) bytes += strike.rgba.size();
+    for (const auto& [name, strike] : m.emojiStrikes) bytes += strike.picture.rgba.size();
     return bytes;
 }
 long Painter::drawCalls() const { return impl_->batch.calls(); }

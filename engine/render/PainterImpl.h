@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,15 @@ struct Painter::Impl {
     // Each cache keeps what the last screen drew, and this many spare pictures besides.
     TextureCache text{128, std::size_t{4} << 20};
     TextureCache emoji{64, std::size_t{2} << 20};  // each as it lands on the target, turned and sized
-    std::unordered_map<std::string, RgbaImage> emojiStrikes;  // the font's own pictures
+    struct Strike {
+        RgbaImage picture;
+        std::uint64_t drawn = 0;  // the frame it was last drawn in
+    };
+    // The font's own pictures (about 64 kB each): those the last frame drew, and others only
+    // while there are no more than this many in all.
+    std::unordered_map<std::string, Strike> emojiStrikes;
+    static constexpr std::size_t kSpareEmojiStrikes = 16;
+    std::uint64_t frame = 0;  // frames started
     TextureCache emojiStrikeTextures{16, std::size_t{1} << 20};  // for emoji on the move
     TextureCache corners{1024, std::size_t{2} << 20};  // those the atlas has no room for
     // Pictures made for one size or turn are not made while that changes frame by frame (a

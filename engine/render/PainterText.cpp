@@ -20,8 +20,6 @@ constexpr std::string_view kTextTag = "text ", kEmojiTag = "emoji ", kStrikeTag 
 
 // Beyond this the texture is scaled up instead: huge glyph pictures cost more than they show.
 constexpr int kMaxFontPixels = 640;
-// The font's pictures of this many emoji are kept (about 47 kB each); then they start over.
-constexpr std::size_t kMaxEmojiStrikes = 64;
 
 struct TextSetting {
     int fontPixels = 0;
@@ -219,7 +217,6 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     const std::string name(emoji);
     auto strike = m.emojiStrikes.find(name);
     if (strike == m.emojiStrikes.end()) {
-        if (m.emojiStrikes.size() >= kMaxEmojiStrikes) m.emojiStrikes.clear();
         RgbaImage picture;
         if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
             // A plain stand-in face has no colours of its own: dark grey shows on light screens.
@@ -234,9 +231,10 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
             if (!picture.empty()) picture = centreSquare(picture);
         }
         if (picture.empty()) m.log.line("painter: cannot draw emoji \"" + name + "\": " + TTF_GetError());
-        strike = m.emojiStrikes.emplace(name, std::move(picture)).first;
+        strike = m.emojiStrikes.emplace(name, Impl::Strike{std::move(picture)}).first;
     }
-    const RgbaImage& source = strike->second;
+    strike->second.drawn = m.frame;
+    const RgbaImage& source = strike->second.picture;
     if (source.empty()) return;
 
     box = box.normalized();

@@ -221,19 +221,35 @@ TEST_F(PainterText, WhileGrowingAPictureAtHandStandsInUntilItHoldsStill) {
 // its own, however many, and lets most of them go once another screen replaces it.
 TEST_F(PainterText, KeepsThePicturesOfTheScreenItDraws) {
     const TextStyle s = style(200, HAlign::Left, VAlign::Top);
-    auto show = [&](int lines) {
-        painter->clear(kPaper);
-        for (int i = 0; i < lines; ++i)
-            painter->drawText(Affine::trs({0, 16.0f * i}, 0, {1, 1}), {0, 0, 720, 240}, s, "Line " + std::to_string(i));
+    auto smiley = [](int i) {  // U+1F600 onwards, one each
+        const char bytes[] = {'\xF0', '\x9F', '\x98', static_cast<char>(0x80 + i), 0};
+        return std::string(bytes);
     };
-    show(80);
-    const std::size_t busy = painter->keptPictureBytes();
-    for (int frame = 0; frame < 3; ++frame) {
-        show(80);
-        EXPECT_EQ(painter->keptPictureBytes(), busy) << "frame " << frame;
+    // Enough of them that the spare pictures and the atlas are a small share.
+    struct Case {
+        const char* name;
+        int many;
+        std::function<void(Painter&, int)> draw;
+    };
+    const Case cases[] = {
+        {"text", 80, [&](Painter& p, int i) { p.drawText(Affine::trs({0, 16.0f * i}, 0, {1, 1}), {0, 0, 720, 240}, s, "Line " + std::to_string(i)); }},
+        {"emoji", 40, [&](Painter& p, int i) { p.drawEmoji(Affine::trs({0, 16.0f * i}, 0, {1, 1}), {0, 0, 600, 600}, smiley(i)); }},
+    };
+    for (const Case& c : cases) {
+        Painter p(*target, fonts, log);
+        auto show = [&](int count) {
+            p.clear(kPaper);
+            for (int i = 0; i < count; ++i) c.draw(p, i);
+        };
+        show(c.many);
+        const std::size_t busy = p.keptPictureBytes();
+        for (int frame = 0; frame < 3; ++frame) {
+            show(c.many);
+            EXPECT_EQ(p.keptPictureBytes(), busy) << c.name << ", frame " << frame;
+        }
+        for (int frame = 0; frame < 3; ++frame) show(1);
+        EXPECT_LT(p.keptPictureBytes(), busy / 2) << c.name;
     }
-    for (int frame = 0; frame < 3; ++frame) show(1);
-    EXPECT_LT(painter->keptPictureBytes(), busy / 2);
 }
 
 TEST_F(PainterText, BrokenUtf8DrawsWithoutFailing) {
