@@ -142,7 +142,7 @@ struct Painter::Impl {
         int which, width, height;
         long edgeX, edgeY, radius, feather, band;
     };
-    // Its coverage, white, for a shape of `color`.
+    // Its coverage, for a shape of `color`: white, or in that colour on the software renderer.
     std::optional<Picture> cornerPicture(const Corner& corner, SDL_Color color);
     // The same for an ellipse in `bounds`, filled whole (band 0) or as a ring `band` wide.
     bool fillUprightEllipse(const Affine& local, Rect bounds, float band, Color color);

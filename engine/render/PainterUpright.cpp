@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/platform/Log.h"
@@ -152,7 +153,7 @@ bool Painter::Impl::fillUpright(const Affine& local, Rect rect, float radius, fl
         if (const std::optional<Picture> picture = cornerPicture(corner, shade))
             copyPixels(picture->texture, {static_cast<float>(box.x), static_cast<float>(box.y),
                                           static_cast<float>(box.w), static_cast<float>(box.h)},
-                       shade, picture->uv);
+                       software ? SDL_Color{255, 255, 255, shade.a} : shade, picture->uv);
     }
     return true;
 }
@@ -165,6 +166,9 @@ std::optional<Picture> Painter::Impl::cornerPicture(const Corner& c, SDL_Color c
     std::snprintf(kind, sizeof kind, "corner %d %ld %ld", c.which, c.feather, c.band);
     std::snprintf(place, sizeof place, " %d %d %ld %ld", c.width, c.height, c.edgeX, c.edgeY);
     std::snprintf(shade, sizeof shade, " %02x%02x%02x", color.r, color.g, color.b);
+    // The software renderer copies a picture unmodulated several times faster, so there the
+    // colour is the picture's own; elsewhere the picture is white, coloured as it is copied.
+    if (software) std::strncat(kind, shade, sizeof kind - std::strlen(kind) - 1);
     const std::string rounded = kind + (" " + std::to_string(c.radius)), key = rounded + place;
     // Whether it was drawn last frame is asked of the shape, which its colour tells apart.
     const std::string what = kind + std::string(shade);
@@ -188,7 +192,8 @@ std::optional<Picture> Painter::Impl::cornerPicture(const Corner& c, SDL_Color c
             const float inY = top ? y + 0.5f - edgeY : edgeY - (y + 0.5f);
             float cover = roundCover(inX, inY, radius, f);
             if (band > 0) cover -= roundCover(inX - band, inY - band, std::max(radius - band, 0.0f), f);
-            image.setPixel(x, y, {255, 255, 255, Color::to8(std::clamp(cover, 0.0f, 1.0f))});
+            const Uint8 alpha = Color::to8(std::clamp(cover, 0.0f, 1.0f));
+            image.setPixel(x, y, software ? Pixel{color.r, color.g, color.b, alpha} : Pixel{255, 255, 255, alpha});
         }
     cached = keepPicture(corners, "", key, image, {}, "a corner");
     if (latestCorner.size() > atlas.size() + corners.size() * 2 + 64) latestCorner.clear();
