@@ -1,7 +1,8 @@
 // Counts what a program asks of SDL and its font library, for the benchmarks: loaded with
 // LD_PRELOAD, it passes every call on and, at exit, writes to $SDL_COUNTS_OUT (or stderr) how
-// many fonts were opened, textures made, and draw calls issued per frame (a frame ends at each
-// SDL_RenderClear). Calls inside the libraries themselves are not seen, only the program's own.
+// many fonts were opened, textures made, and draw calls issued per frame (a frame ends where
+// the next is cleared or its clip dropped). Calls inside the libraries themselves are not
+// seen, only the program's own.
 // With $SDL_FIRST_PRESENT_OUT set, the moment the first frame is presented (CLOCK_MONOTONIC), the
 // CPU time of the whole process and of the presenting thread until then are written there as
 // soon as it happens, in nanoseconds on one line.
@@ -63,12 +64,26 @@ __attribute__((destructor)) static void report(void) {
         return real args;                            \
     }
 
+// A frame starts where the picture is cleared or its clip dropped (a painter that covers the
+// whole target with its background clears nothing); several such at one start are one frame.
+static void frameStarts(void) {
+    if (frames > 0 && drawsThisFrame == 0) return;
+    endFrame();
+    ++frames;
+}
+
 typedef int SDL_RenderClear_t(void*);
 int SDL_RenderClear(void* r) {
     REAL(SDL_RenderClear);
-    endFrame();
-    ++frames;
+    frameStarts();
     return real(r);
+}
+
+typedef int SDL_RenderSetClipRect_t(void*, const void*);
+int SDL_RenderSetClipRect(void* r, const void* rect) {
+    REAL(SDL_RenderSetClipRect);
+    if (!rect) frameStarts();
+    return real(r, rect);
 }
 
 typedef void SDL_RenderPresent_t(void*);
