@@ -108,6 +108,10 @@ def window_rows(path):
         rows.append((f"walkthrough, every frame drawn from a cold start ({where}, {p('frames'):.0f} frames): "
                      f"p50 {p('p50_ms'):.2f} ms, p99.9 {p('p999_ms'):.2f} ms, {p('over_8ms'):.0f} frames over 8.33 ms; worst",
                      f"{p('worst_ms'):.2f} ms", "≤ 8.33 ms", f"{p('worst_ms') / FRAME_MS:.2f}", met(p("worst_ms") <= FRAME_MS)))
+        if p("worst_in_play_ms") is not None:
+            rows.append((f"walkthrough ({where}): worst frame after the first (the first, {p('first_ms'):.2f} ms, "
+                         "is start-up's, with the whole first screen made)", f"{p('worst_in_play_ms'):.2f} ms",
+                         "≤ 8.33 ms", f"{p('worst_in_play_ms') / FRAME_MS:.2f}", met(p("worst_in_play_ms") <= FRAME_MS)))
         rows.append((f"walkthrough ({where}): p99 frame", f"{p('p99_ms'):.2f} ms", "≤ 4.17 ms",
                      f"{p('p99_ms') / (FRAME_MS / 2):.2f}", met(p("p99_ms") <= FRAME_MS / 2)))
         limit = 60 if where == "headless" else 100

@@ -1,7 +1,8 @@
 // The walkthrough with every frame drawn, as a window would show it, timed frame by frame from
 // a cold start (fonts, pictures and caches all made on the way). Prints one "name value" line
-// per figure: frames, p50/p99/p99.9/worst in milliseconds, frames over 8.33 ms, and the peak
-// memory (max RSS) of the whole run; then the slowest frames, each with its puzzle and how long
+// per figure: frames, p50/p99/p99.9/worst in milliseconds, frames over 8.33 ms, the first frame
+// (start-up's, with every picture of the first screen made) and the worst of those after it (what
+// a player meets in play), and the peak memory (max RSS) of the whole run; then the slowest frames, each with its puzzle and how long
 // the game's step and the drawing took, to find what a hitch was.
 //   walkthrough_frames SCENARIO [--window] [--slowest N]
 // Headless draws off-screen; --window draws in a window (a display must be there) and presents
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     std::printf("frames %zu\nseconds %.2f\np50_ms %.3f\np99_ms %.3f\np999_ms %.3f\nworst_ms %.3f\nover_8ms %ld\n",
                 frames.size(), total, percentile(sorted, 50), percentile(sorted, 99), percentile(sorted, 99.9),
                 sorted.empty() ? 0 : sorted.back(), static_cast<long>(over));
+    if (!frames.empty()) {
+        const double worstInPlay = frames.size() > 1 ? *std::max_element(frames.begin() + 1, frames.end()) : 0;
+        std::printf("first_ms %.3f\nworst_in_play_ms %.3f\n", frames.front(), worstInPlay);
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_kb %ld\n", usage.ru_maxrss);
