@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Handle.h"
+#include "engine/life/Handle.h"
 #include "engine/platform/Ads.h"
 
 namespace ml {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Handle.h"
+#include "engine/life/Handle.h"
 #include "engine/platform/Share.h"
 
 namespace ml {

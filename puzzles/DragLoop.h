@@ -6,7 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "engine/core/Math.h"
-#include "engine/tween/Tweens.h"
+#include "engine/core/Tweens.h"
 #include "puzzles/Frame.h"
 
 namespace mindlark {

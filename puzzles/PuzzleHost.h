@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/assets/Prefab.h"
-#include "engine/core/Handle.h"
+#include "engine/life/Handle.h"
 
 namespace ml {
 class Canvas;

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Tweens.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Routines.h"
 #include "engine/time/Scheduler.h"
-#include "engine/tween/Tweens.h"
 
 namespace ml {
 

@@ -14,14 +14,14 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/text/TextStyle.h"
+
 struct _TTF_Font;
 typedef struct _TTF_Font TTF_Font;
 
 namespace ml {
 
 class Log;
-
-enum class FontFace { Main, Mono, Geo, Symbols, Emoji };
 
 class Fonts {
 public:

@@ -18,7 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Rect.h"
-#include "engine/render/TextStyle.h"
+#include "engine/text/TextStyle.h"
 
 namespace ml {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/render/SdlImage.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace ml {
 

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/Fonts.h"
 #include "engine/render/RgbaImage.h"
-#include "engine/render/TextStyle.h"
+#include "engine/text/TextStyle.h"
 
 namespace ml {
 

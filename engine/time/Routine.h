@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/Handle.h"
+#include "engine/life/Handle.h"
 
 namespace ml {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Handle.h"
+#include "engine/life/Handle.h"
 
 namespace ml {
 

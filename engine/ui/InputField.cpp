@@ -1,7 +1,7 @@
 // What typing may put into an input field.
 #include <string>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/Widgets.h"
 
 namespace ml {

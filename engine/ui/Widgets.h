@@ -11,7 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
-#include "engine/render/TextStyle.h"
+#include "engine/text/TextStyle.h"
 
 namespace ml {
 
@@ -24,7 +24,7 @@ public:
     Ref<GameObject> camera;  // the camera it is seen through; empty: the main camera
 };
 
-// FontFace, HAlign and VAlign are the painter's (render/TextStyle.h); data names only the faces
+// FontFace, HAlign and VAlign are the text's own (text/TextStyle.h); data names only the faces
 // meant for text.
 inline std::span<const EnumName<FontFace>> enumNames(FontFace) {
     static const EnumName<FontFace> n[] = {{"Main", FontFace::Main}, {"Mono", FontFace::Mono}, {"Geo", FontFace::Geo}};

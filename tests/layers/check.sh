@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves the build keeps the layers: a game-side file that includes SDL, and a puzzle file that
-# includes the game screen, both fail to compile for that reason; and every file of the game's
-# layers is compiled behind the SDL fence, with no SDL folder on its include path.
+# Proves the build keeps the layers: a game-side file that includes SDL, a puzzle file that
+# includes the game screen, and an engine UI file that includes the renderer all fail to compile
+# for that reason; and every file of the game's layers is compiled behind the SDL fence, with no
+# SDL folder on its include path.
 #   check.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source=$1 build=$2
@@ -22,6 +23,7 @@ expect_refused() {  # target, what the compiler must say
 }
 expect_refused layer_probe_game_sdl "the game does not use SDL"
 expect_refused layer_probe_puzzles_game "game/GameManager.h\(: No such file\|' file not found\)"
+expect_refused layer_probe_engine_ui_render "engine/render/Painter.h\(: No such file\|' file not found\)"
 
 # Every compiled source of the game's folders carries the fence ahead of anything else.
 python3 - "$source" "$build/compile_commands.json" <<'PY' || status=1

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace ml {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/tween/Tweens.h"
+#include "engine/core/Tweens.h"
 
 #include <algorithm>
 #include <cmath>

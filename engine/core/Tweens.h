@@ -14,8 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
-#include "engine/tween/Ease.h"
 
 namespace ml {
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "engine/render/Fonts.h"
 
 namespace ml {
+
+// The game's faces; the files behind them are the renderer's (render/Fonts.h).
+enum class FontFace { Main, Mono, Geo, Symbols, Emoji };
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
