@@ -74,6 +74,7 @@ struct Painter::Impl {
     long spent = 0;
     static constexpr long kMakingPerFrame = 2 * 128 * 128;
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
+    std::unordered_map<std::string, Vec2> unseenTextSizes;  // texts out of sight, by key: their size in pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
     TextureCache ellipses{128, std::size_t{2} << 20};
     SeeThroughFill seeThrough;

@@ -114,6 +114,21 @@ RgbaImage centreSquare(const RgbaImage& in) {
     return out;
 }
 
+// Whether `local` through `pixels` lies wholly outside `clip`, as a panel waiting off the screen
+// does: nothing of it shows, so no picture is made for it. Filtering and placing on whole pixels
+// reach a little past the shape's edge.
+bool outOfSight(const Affine& pixels, Rect local, const SDL_Rect& clip) {
+    constexpr float kReach = 2;
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vec2 corner : {Vec2{local.x, local.y}, Vec2{local.right(), local.y}, Vec2{local.x, local.bottom()},
+                              Vec2{local.right(), local.bottom()}}) {
+        const Vec2 p = pixels.apply(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return x1 + kReach <= static_cast<float>(clip.x) || y1 + kReach <= static_cast<float>(clip.y) ||
+           x0 - kReach >= static_cast<float>(clip.x + clip.w) || y0 - kReach >= static_cast<float>(clip.y + clip.h);
+}
+
 // Moves a quad by less than a pixel so that, when drawn unrotated at its own size, its texels
 // land on whole pixels: sharp text instead of text blurred by filtering.
 Rect snapped(const Affine& pixels, Rect r, int texW, int texH) {
@@ -151,10 +166,18 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
         return layoutText(fontsFor(m.fonts, style, at.fontPixels), utf8, wrapPixels(style, box, at),
                           style.lineSpacing, style.hAlign);
     };
-    auto make = [&](const TextSetting& at, const std::string& key) {
-        const TextBlock block = layout(at);
+    auto padFor = [](const TextSetting& at) { return std::max(2, at.fontPixels / 6); };
+    // Where a picture set at `at` goes: `content` pixels of text inside a clear border `pad`
+    // wide, `picture` pixels in all.
+    auto quadFor = [&](const TextSetting& at, Vec2 content, int pad, Vec2 picture) {
+        const float k = at.pixelsPerUnit;
+        const Vec2 size{content.x / k, content.y / k};
+        const Vec2 origin{box.x + (box.w - size.x) * share(style.hAlign), box.y + (box.h - size.y) * share(style.vAlign)};
+        return Rect{origin.x - pad / k, origin.y - pad / k, picture.x / k, picture.y / k};
+    };
+    auto make = [&](const TextSetting& at, const std::string& key, const TextBlock& block) {
         CachedTexture about;
-        about.pad = std::max(2, at.fontPixels / 6);
+        about.pad = padFor(at);
         about.contentWidth = block.width;
         about.contentHeight = block.height;
         const RgbaImage image = block.width > 0 ? rasterizeText(block, about.pad, style.color) : RgbaImage{};
@@ -164,9 +187,30 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
                              "text \"" + std::string(utf8.substr(0, 40)) + "\"");
     };
 
+    // A text is set before its picture is made, and that is made only once it is in sight; the
+    // size of one out of sight is kept. `block` is the latest set, for `blockKey`.
+    std::optional<TextBlock> block;
+    std::string blockKey;
+    auto unseen = [&](const TextSetting& at, const std::string& atKey) {
+        Vec2 content;
+        if (const auto known = m.unseenTextSizes.find(atKey); known != m.unseenTextSizes.end()) {
+            content = known->second;
+        } else {
+            if (blockKey != atKey) block = layout(at), blockKey = atKey;
+            content = {static_cast<float>(block->width), static_cast<float>(block->height)};
+        }
+        const int pad = padFor(at);
+        const Vec2 picture{content.x + 2 * static_cast<float>(pad), content.y + 2 * static_cast<float>(pad)};
+        if (!outOfSight(pixels, quadFor(at, content, pad, picture), m.clips.back())) return false;
+        if (m.unseenTextSizes.size() > m.text.size() * 2 + 64) m.unseenTextSizes.clear();
+        m.unseenTextSizes.emplace(atKey, content);
+        return true;
+    };
+
     m.drawnNow.insert(base);
     std::string key = textKey(base, s, wrapPixels(style, box, s));
     std::optional<Picture> cached = m.findPicture(m.text, kTextTag, key);
+    if (!cached && unseen(s, key)) return;
     if (!cached && !m.makeNow(base, key)) {
         // On the move: the latest picture of this text, drawn scaled, unless it would look
         // blurred; then one at least as large as the text is at rest.
@@ -182,14 +226,16 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
             cached = m.findPicture(m.text, kTextTag, key);
         }
     }
-    if (!cached) cached = make(s, key);
+    if (!cached) {
+        if (unseen(s, key)) return;
+        cached = make(s, key, blockKey == key ? *block : layout(s));
+    }
     if (!cached->texture) return;
 
     const float k = s.pixelsPerUnit;
-    const Vec2 content{cached->contentWidth / k, cached->contentHeight / k};
-    const Vec2 origin{box.x + (box.w - content.x) * share(style.hAlign),
-                      box.y + (box.h - content.y) * share(style.vAlign)};
-    const Rect quad{origin.x - cached->pad / k, origin.y - cached->pad / k, cached->width / k, cached->height / k};
+    const Rect quad = quadFor(s, {static_cast<float>(cached->contentWidth), static_cast<float>(cached->contentHeight)},
+                              cached->pad, {static_cast<float>(cached->width), static_cast<float>(cached->height)});
+    if (outOfSight(pixels, quad, m.clips.back())) return;
     const Color tint{1, 1, 1, style.color.a};
     if (pixels.b == 0 && pixels.c == 0 && pixels.a > 0 && pixels.d > 0) {
         m.sprite(transform, snapped(pixels, quad, cached->width, cached->height), *cached, tint);
@@ -215,6 +261,15 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     const Affine pixels = m.toPixels(transform);
     if (emoji.empty() || !m.drawable(pixels, tint)) return;
     const std::string name(emoji);
+    box = box.normalized();
+    const float side = std::min(box.w, box.h);
+    const Rect square = Rect::centered(box.center(), {side, side});
+    // Nothing is decoded or made for one out of sight. It counts as drawn all the same: coming
+    // into sight on the move it shows a stand-in until it rests, as any emoji on the move.
+    if (outOfSight(pixels, square, m.clips.back())) {
+        m.drawnNow.insert(name);
+        return;
+    }
     auto strike = m.emojiStrikes.find(name);
     if (strike == m.emojiStrikes.end()) {
         RgbaImage picture;
@@ -237,9 +292,6 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     const RgbaImage& source = strike->second.picture;
     if (source.empty()) return;
 
-    box = box.normalized();
-    const float side = std::min(box.w, box.h);
-    const Rect square = Rect::centered(box.center(), {side, side});
     // Font pixels to target pixels; the picture is made for its turn and size, and placed on the
     // nearest whole pixel.
     const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};

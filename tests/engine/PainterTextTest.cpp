@@ -252,6 +252,51 @@ TEST_F(PainterText, KeepsThePicturesOfTheScreenItDraws) {
     }
 }
 
+// What lies wholly out of sight (a panel waiting beside the screen) makes no picture and asks
+// for no further frame; what reaches into sight, if only a little or by running past its box,
+// draws; and one that slides into sight ends up as sharp as one drawn there from the start.
+TEST_F(PainterText, OutOfSightMakesNoPictureAndWhatReachesIntoSightDraws) {
+    const TextStyle left = style(42, HAlign::Left, VAlign::Top), right = style(42, HAlign::Right, VAlign::Top);
+    const std::string runsOn = "A long line that runs on past its box";
+    struct Case {
+        const char* name;
+        std::function<void(Painter&, Vec2 at)> draw;
+        Vec2 unseen;  // wholly out of sight
+        Vec2 edge;    // mostly out of sight
+    };
+    const Case cases[] = {
+        {"emoji", [](Painter& p, Vec2 at) { p.drawEmoji(Affine::trs(at, 0, {1, 1}), {0, 0, 200, 200}, "🍅"); }, {-400, 300}, {-150, 300}},
+        {"emoji below", [](Painter& p, Vec2 at) { p.drawEmoji(Affine::trs(at, 0, {1, 1}), {0, 0, 200, 200}, "🍅"); }, {300, 1300}, {300, 1250}},
+        {"turned emoji", [](Painter& p, Vec2 at) { p.drawEmoji(Affine::trs(at, 30, {1, 1}), {-100, -100, 200, 200}, "🍅"); }, {-200, 300}, {-40, 300}},
+        {"text", [&](Painter& p, Vec2 at) { p.drawText(Affine::trs(at, 0, {1, 1}), {0, 0, 300, 60}, left, "Sound"); }, {-400, 300}, {-100, 300}},
+        {"turned text", [&](Painter& p, Vec2 at) { p.drawText(Affine::trs(at, 90, {1, 1}), {0, 0, 300, 60}, left, "Sound"); }, {300, -400}, {300, -60}},
+        // The box lies out of sight, the text running out of it does not.
+        {"text past its box", [&](Painter& p, Vec2 at) { p.drawText(Affine::trs(at, 0, {1, 1}), {0, 0, 100, 60}, left, runsOn); }, {-900, 300}, {-300, 300}},
+        {"right-aligned text past its box", [&](Painter& p, Vec2 at) { p.drawText(Affine::trs(at, 0, {1, 1}), {0, 0, 100, 60}, right, runsOn); }, {1500, 300}, {800, 300}},
+    };
+    for (const Case& c : cases) {
+        Painter p(*target, fonts, log);
+        for (int frame = 0; frame < 3; ++frame) {
+            p.clear(kPaper);
+            c.draw(p, c.unseen);
+            EXPECT_EQ(p.keptPictureBytes(), 0u) << c.name << ", frame " << frame;
+            EXPECT_FALSE(p.drewStandIns()) << c.name << ", frame " << frame;
+        }
+        EXPECT_EQ(inkEverywhere(frame()).count, 0) << c.name;
+
+        p.clear(kPaper);
+        c.draw(p, c.edge);
+        if (p.drewStandIns()) p.clear(kPaper), c.draw(p, c.edge);
+        const RgbaImage slid = frame();
+        EXPECT_GT(inkEverywhere(slid).count, 20) << c.name << ": its part in sight draws";
+
+        Painter fresh(*target, fonts, log);
+        fresh.clear(kPaper);
+        c.draw(fresh, c.edge);
+        EXPECT_EQ(slid.rgba, frame().rgba) << c.name;
+    }
+}
+
 TEST_F(PainterText, BrokenUtf8DrawsWithoutFailing) {
     painter->drawText(kIdentity, {100, 300, 500, 100}, style(), std::string("ab\xC3(\xF0\x9F") + "cd");
     EXPECT_GT(inkEverywhere(frame()).count, 0);
