@@ -17,6 +17,7 @@
 #include "devices/ShareSheetPanel.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/EngineTypes.h"
+#include "engine/assets/PicturesAhead.h"
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
@@ -50,6 +51,7 @@ struct GameApp::Parts {
     std::unique_ptr<ml::Preferences> prefs;
     ml::Registry registry;
     std::unique_ptr<ml::Assets> assets;
+    std::unique_ptr<ml::PicturesAhead> picturesAhead;
     ml::Input input;
     std::unique_ptr<ml::AudioDevice> audio;
     DesktopClock clock;
@@ -159,6 +161,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     ml::registerEngineTypes(p->registry);
     registerGameTypes(p->registry);
     p->assets = std::make_unique<ml::Assets>(options.assetsDir, p->registry, &p->log);
+    p->picturesAhead = std::make_unique<ml::PicturesAhead>(*p->assets);
 
     // Controllers only rumble for a player at a window (looked for after the first frame, see
     // step); headless runs never open one.
@@ -171,6 +174,7 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     s.log = &p->log;
     s.prefs = p->prefs.get();
     s.assets = p->assets.get();
+    s.picturesAhead = p->picturesAhead.get();
     s.input = &p->input;
     s.audio = p->audio.get();
     s.localClock = &p->clock;

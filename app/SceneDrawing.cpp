@@ -1,5 +1,7 @@
 #include "app/SceneDrawing.h"
 
+#include "engine/assets/PicturesAhead.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Painter.h"
 #include "engine/render/SceneRenderer.h"
@@ -25,6 +27,7 @@ double SceneDrawing::nextChange() const { return renderer_->nextChange(); }
 void SceneDrawing::draw(ml::Scene& scene) {
     painter_->clear(kBackground);
     renderer_->draw(scene);
+    if (ml::PicturesAhead* ahead = scene.services().picturesAhead) ahead->rehearse(*renderer_);
 }
 
 }  // namespace mindlark

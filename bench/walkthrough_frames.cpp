@@ -49,11 +49,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool window = false;
+    bool byDraw = false;
+    const char* framesFile = nullptr;
     std::size_t slowest = 10;
     for (int i = 2; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--window") window = true;
         else if (arg == "--slowest" && i + 1 < argc) slowest = std::strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--by-draw") byDraw = true;
+        else if (arg == "--frames" && i + 1 < argc) framesFile = argv[++i];
         else {
             std::fprintf(stderr, "walkthrough_frames: unknown argument %s\n", argv[i]);
             return 2;
@@ -116,9 +120,14 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak_kb %ld\n", usage.ru_maxrss);
+    if (framesFile)
+        if (FILE* f = std::fopen(framesFile, "w")) {
+            for (const Frame& fr : log) std::fprintf(f, "%lld %d %.3f %.3f\n", fr.index, fr.puzzle, fr.stepMs, fr.ms - fr.stepMs);
+            std::fclose(f);
+        }
     slowest = std::min(slowest, log.size());
     std::partial_sort(log.begin(), log.begin() + static_cast<long>(slowest), log.end(),
-                      [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+                      [&](const Frame& a, const Frame& b) { return byDraw ? a.ms - a.stepMs > b.ms - b.stepMs : a.ms > b.ms; });
     for (std::size_t i = 0; i < slowest; ++i)
         std::printf("# slow frame %lld puzzle %d: %.2f ms (step %.2f, draw %.2f)\n", log[i].index, log[i].puzzle,
                     log[i].ms, log[i].stepMs, log[i].ms - log[i].stepMs);

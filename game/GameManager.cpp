@@ -7,6 +7,7 @@
 #include "base/PrefKeys.h"
 #include "base/SavedValues.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/PicturesAhead.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Ads.h"
@@ -34,6 +35,8 @@ constexpr float kFireCrackerRest = 0.3f;
 constexpr double kRateUsDelay = 1;
 constexpr int kRateUsEvery = 3;
 constexpr float kEndingPop = 0.4f;
+
+std::string puzzleTemplate(int puzzle) { return "LEVELS/LEVEL" + std::to_string(puzzle); }
 
 void sendEvent(const char* name, int puzzle) {
     if (AdsHooks::current) AdsHooks::current->SetEvent(name, "Number", puzzle);
@@ -118,6 +121,14 @@ void GameManager::LoadNextPuzzle() {
 }
 
 ml::Routine GameManager::loadRoutine(bool isReloading) {
+    ml::PicturesAhead* ahead = scene().services().picturesAhead;
+    // While this puzzle waits and slides out, the next one's pictures are made, so that its
+    // first frames only copy them. A template that does not load is reported when placed.
+    if (ahead && loadedPuzzle && PuzzleHolder && !pastTheLastPuzzle())
+        if (ml::Assets* assets = scene().services().assets) {
+            std::string error;
+            if (auto next = assets->load(puzzleTemplate(PuzzleNumber()), error)) ahead->prepare(*next, *PuzzleHolder);
+        }
     if (loadedPuzzle && !isReloading) co_await ml::seconds(kNextPuzzleWait);
     play(&SoundManager::CallBackForSlide);
 
@@ -136,6 +147,8 @@ ml::Routine GameManager::loadRoutine(bool isReloading) {
     solvedPuzzle_.reset();
     hideStandIns();
 
+    // What was made ahead was kept as drawn last frame, and so lasts through this one.
+    if (ahead) ahead->forget();
     placeCurrentPuzzle();
     showPuzzleCounter();
     if (!loadedPuzzle) co_return;
@@ -174,7 +187,7 @@ void GameManager::placeCurrentPuzzle() {
         return;
     }
     std::string error;
-    auto tmpl = assets->load("LEVELS/LEVEL" + std::to_string(puzzle), error);
+    auto tmpl = assets->load(puzzleTemplate(puzzle), error);
     ml::GameObject* made = tmpl ? assets->instantiate(*tmpl, *PuzzleHolder, error) : nullptr;
     if (!made) {
         showPuzzleError(error);

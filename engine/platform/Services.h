@@ -18,6 +18,7 @@ class Camera;
 class AudioDevice;
 class Screen;
 class ShareSheet;
+class PicturesAhead;
 
 struct Services {
     Log* log = nullptr;
@@ -32,6 +33,8 @@ struct Services {
     ShareSheet* share = nullptr;
     AdService* ads = nullptr;
     Analytics* analytics = nullptr;
+    // Pictures made ahead for what is about to be shown; only where something draws.
+    PicturesAhead* picturesAhead = nullptr;
     FrameRate frameRate;
     std::string appIdentifier;  // the program's name in the store, such as "org.example.game"
     std::string dataFolder;

@@ -47,7 +47,7 @@ void separatePairs(std::span<const int> in, std::vector<int>& out) {
 }  // namespace
 
 void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture, Rect uv) {
-    if (mesh.indices.empty()) return;
+    if (mesh.indices.empty() || rehearsing) return;
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
     SDL_Renderer* renderer = target.sdlRenderer();
     // Plain colour shares the atlas (its white patch) where that is cheap.
@@ -78,7 +78,7 @@ void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* textu
 }
 
 void Painter::Impl::fillPixels(const SDL_Rect& where, SDL_Color color) {
-    if (where.w <= 0 || where.h <= 0 || color.a == 0) return;
+    if (where.w <= 0 || where.h <= 0 || color.a == 0 || rehearsing) return;
     const SDL_FRect at{static_cast<float>(where.x), static_cast<float>(where.y), static_cast<float>(where.w),
                        static_cast<float>(where.h)};
     if (software) {
@@ -93,14 +93,14 @@ void Painter::Impl::fillPixels(const SDL_Rect& where, SDL_Color color) {
 }
 
 void Painter::Impl::copyPixels(SDL_Texture* texture, const SDL_FRect& where, SDL_Color color, Rect uv) {
-    if (!texture || !(where.w > 0) || !(where.h > 0) || color.a == 0) return;
+    if (!texture || !(where.w > 0) || !(where.h > 0) || color.a == 0 || rehearsing) return;
     batch.use(target.sdlRenderer(), texture, SDL_BLENDMODE_BLEND);
     batch.quad(where, {uv.x, uv.y, uv.w, uv.h}, color);
 }
 
 void Painter::Impl::fill(const Affine& local, std::span<const Vec2> outline, Color color) {
     const Affine pixels = toPixels(local);
-    if (!drawable(pixels, color)) return;
+    if (rehearsing || !drawable(pixels, color)) return;
     mesh = {};
     tess::appendFill(mesh, outline, feather(pixels));
     submit(pixels, color);
@@ -112,7 +112,7 @@ constexpr float kMaxStrokePiecePixels = 24;
 void Painter::Impl::stroke(const Affine& local, std::span<const Vec2> path, float width,
                            Color color, bool closed) {
     const Affine pixels = toPixels(local);
-    if (!drawable(pixels, color)) return;
+    if (rehearsing || !drawable(pixels, color)) return;
     mesh = {};
     const float piece = kMaxStrokePiecePixels / axisScale(pixels);
     tess::appendStroke(mesh, tess::subdivided(path, closed, piece), width, closed, feather(pixels));
@@ -155,6 +155,8 @@ std::optional<Picture> Painter::Impl::findPicture(TextureCache& cache, std::stri
 Picture Painter::Impl::keepPicture(TextureCache& cache, std::string_view tag, const std::string& key,
                                    const RgbaImage& image, const CachedTexture& about, std::string_view what,
                                    bool shared) {
+    ++made;
+    if (rehearsing) spentAhead += static_cast<long>(image.width) * image.height;
     if (shared && atlas.takes(image.width, image.height) &&
         atlas.insert(std::string(tag) + key, image,
                      {{}, about.pad, about.contentWidth, about.contentHeight, about.originX, about.originY},
@@ -172,7 +174,17 @@ Picture Painter::Impl::keepPicture(TextureCache& cache, std::string_view tag, co
     return *findPicture(cache, tag, key);
 }
 
+bool Painter::Impl::affordAhead(long cost) {
+    if (spentAhead >= kAheadPerFrame) {
+        leftForLater = true;
+        return false;
+    }
+    spentAhead += cost;
+    return true;
+}
+
 bool Painter::Impl::makeNow(const std::string& what, const std::string& key, long cost) {
+    if (rehearsing) return affordAhead(cost);
     const bool due = !drawnBefore.contains(what) || missedBefore.contains(key);
     const bool affordable = !follows || spent == 0 || spent + cost <= kMakingPerFrame;
     if (due && (cost == 0 || affordable)) {
@@ -192,6 +204,7 @@ void Painter::Impl::startFrame() {
     missedNow.clear();
     standIns = false;
     spent = 0;
+    spentAhead = 0;
     ++frame;
     for (TextureCache* cache : {&text, &emoji, &emojiStrikeTextures, &corners, &ellipses}) cache->nextFrame();
     if (emojiStrikes.size() > kSpareEmojiStrikes)
@@ -264,6 +277,18 @@ std::size_t Painter::keptPictureBytes() const {
     return bytes;
 }
 long Painter::drawCalls() const { return impl_->batch.calls(); }
+long Painter::picturesMade() const { return impl_->made; }
+
+void Painter::beginRehearsal() {
+    impl_->rehearsing = true;
+    impl_->leftForLater = false;
+}
+
+bool Painter::endRehearsal() {
+    impl_->rehearsing = false;
+    return impl_->leftForLater;
+}
+
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }

@@ -43,6 +43,14 @@ public:
     bool drewStandIns() const;
     // Draw calls sent to the renderer so far, for tests and benchmarks.
     long drawCalls() const;
+    // Pictures (text, emoji, shapes) made so far, for tests and benchmarks.
+    long picturesMade() const;
+    // For what is about to appear: between these two calls, within a frame, drawing draws
+    // nothing but makes the pictures it would copy, as many as a small share of the frame
+    // allows, and keeps them as drawn in this frame. endRehearsal() says whether some were left
+    // for a later frame.
+    void beginRehearsal();
+    bool endRehearsal();
     // Whether this frame follows the last one drawn at once, as frames of an animation do. Then
     // costly pictures needed all at once (a screen of emoji coming to rest) are made a few a
     // frame, stand-ins showing meanwhile; a frame on its own (a screenshot) makes them all.

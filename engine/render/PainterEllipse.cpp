@@ -84,10 +84,12 @@ bool Painter::Impl::fillUprightEllipse(const Affine& local, Rect bounds, float b
     std::optional<Picture> cached = findPicture(ellipses, kTag, key);
     // On the move, the latest picture stands in while it is at least nearly as large; a shape
     // growing from nothing gets a few pictures on its way rather than one for every frame.
-    if (!cached && !makeNow(kind, key))
+    if (!cached && !makeNow(kind, key)) {
+        if (rehearsing) return true;
         if (const auto latest = latestEllipse.find(kind); latest != latestEllipse.end() &&
                                                           latest->second.width >= kSmallestStandIn * width)
             cached = findPicture(ellipses, kTag, latest->second.key);
+    }
     if (!cached) {
         const float ecx = fromSteps(keyCx), ecy = fromSteps(keyCy), erx = fromSteps(keyRx), ery = fromSteps(keyRy);
         const float ef = fromSteps(keyF), eband = fromSteps(keyBand);

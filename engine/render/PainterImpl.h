@@ -73,6 +73,13 @@ struct Painter::Impl {
     // milliseconds in software).
     long spent = 0;
     static constexpr long kMakingPerFrame = 2 * 128 * 128;
+    // A rehearsal (see Painter::beginRehearsal) draws nothing; what it makes, in pixels made or
+    // sampled, has its own share of the frame, and what does not fit is left for later.
+    bool rehearsing = false;
+    bool leftForLater = false;
+    long spentAhead = 0;
+    static constexpr long kAheadPerFrame = 16 * 1024;
+    long made = 0;  // pictures made
     std::unordered_map<std::string, int> textPixels;  // a text's latest picture: its font pixels
     std::unordered_map<std::string, Vec2> unseenTextSizes;  // texts out of sight, by key: their size in pixels
     std::unordered_map<std::string, std::string> latestCorner;  // a corner's latest picture
@@ -153,6 +160,8 @@ struct Painter::Impl {
     // `cost` pixels sampled to make, when this frame can afford it. Otherwise a stand-in is
     // drawn.
     bool makeNow(const std::string& what, const std::string& key, long cost = 0);
+    // In a rehearsal: whether this frame's share still has room for a picture costing `cost`.
+    bool affordAhead(long cost);
     void startFrame();
     void refit();
     void applyClip();

@@ -18,6 +18,9 @@ namespace {
 // Where each kind of picture's keys start in the atlas, which holds them all.
 constexpr std::string_view kTextTag = "text ", kEmojiTag = "emoji ", kStrikeTag = "strike ";
 
+// What rendering an emoji's glyph from the font costs, as pixels sampled: about one resampling.
+constexpr long kStrikeCost = 128 * 128;
+
 // Beyond this the texture is scaled up instead: huge glyph pictures cost more than they show.
 constexpr int kMaxFontPixels = 640;
 
@@ -212,6 +215,7 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
     std::optional<Picture> cached = m.findPicture(m.text, kTextTag, key);
     if (!cached && unseen(s, key)) return;
     if (!cached && !m.makeNow(base, key)) {
+        if (m.rehearsing) return;
         // On the move: the latest picture of this text, drawn scaled, unless it would look
         // blurred; then one at least as large as the text is at rest.
         if (const auto latest = m.textPixels.find(base);
@@ -272,6 +276,7 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     }
     auto strike = m.emojiStrikes.find(name);
     if (strike == m.emojiStrikes.end()) {
+        if (m.rehearsing && !m.affordAhead(kStrikeCost)) return;
         RgbaImage picture;
         if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
             // A plain stand-in face has no colours of its own: dark grey shows on light screens.
@@ -296,19 +301,22 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     // nearest whole pixel.
     const Affine place = pixels * Affine{side / source.width, 0, 0, side / source.height, square.x, square.y};
     const std::string key = name + placementKey(place);
+    // On the move: the font's own picture, drawn scaled and turned by the renderer.
+    auto strikePicture = [&] {
+        if (std::optional<Picture> made = m.findPicture(m.emojiStrikeTextures, kStrikeTag, name)) return *made;
+        RgbaImage bled = source;
+        bleedIntoClear(bled);
+        return m.keepPicture(m.emojiStrikeTextures, kStrikeTag, name, bled, {}, "emoji \"" + name + "\"");
+    };
     m.drawnNow.insert(name);
     std::optional<Picture> cached = m.findPicture(m.emoji, kEmojiTag, key);
     if (!cached && !m.makeNow(name, key, resampleCost(source.width, source.height, place))) {
-        // On the move: the font's own picture, drawn scaled and turned by the renderer.
-        std::optional<Picture> strikePicture = m.findPicture(m.emojiStrikeTextures, kStrikeTag, name);
-        if (!strikePicture) {
-            RgbaImage bled = source;
-            bleedIntoClear(bled);
-            strikePicture = m.keepPicture(m.emojiStrikeTextures, kStrikeTag, name, bled, {}, "emoji \"" + name + "\"");
-        }
-        return m.sprite(transform, square, *strikePicture, tint);
+        if (m.rehearsing) return;
+        return m.sprite(transform, square, strikePicture(), tint);
     }
     if (!cached) cached = m.keepPlaced(m.emoji, kEmojiTag, key, resample(source, place), "emoji \"" + name + "\"");
+    // What is about to appear moves in first, drawn as on the move.
+    if (m.rehearsing && m.affordAhead(0)) strikePicture();
     m.copyPlaced(*cached, place, tint);
 }
 

@@ -177,10 +177,12 @@ std::optional<Picture> Painter::Impl::cornerPicture(const Corner& c, SDL_Color c
     // A shape that slides or grows has its corners fall elsewhere within a pixel, or at another
     // size, every frame: the corner made last, of the same radius if there is one, stands in,
     // stretched to the box, until it rests.
-    if (!cached && !makeNow(what, key))
+    if (!cached && !makeNow(what, key)) {
+        if (rehearsing) return std::nullopt;
         for (const std::string& like : {rounded, std::string(kind)})
             if (const auto latest = latestCorner.find(like); !cached && latest != latestCorner.end())
                 cached = findPicture(corners, "", latest->second);
+    }
     if (cached) return cached;
     const bool left = c.which % 2 == 0, top = c.which < 2;
     const float edgeX = fromSteps(c.edgeX), edgeY = fromSteps(c.edgeY), radius = fromSteps(c.radius);

@@ -159,6 +159,12 @@ void SceneRenderer::draw(Scene& scene) {
     if (painter_->drewStandIns()) nextChange_ = now_;
 }
 
+void SceneRenderer::rehearse(GameObject& object, const Affine& parentWorld) {
+    painter_->beginRehearsal();
+    drawObject(object, parentWorld, 1);
+    if (painter_->endRehearsal()) nextChange_ = now_;
+}
+
 void SceneRenderer::drawObject(GameObject& o, const Affine& parentWorld, float alpha) {
     if (!o.activeSelf() || !o.alive()) return;
     const Affine world = parentWorld * o.localMatrix();

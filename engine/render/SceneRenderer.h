@@ -27,6 +27,10 @@ public:
     // Draws between the painter's clear() and present(). The main camera learns this frame's
     // mapping of logical units to pixels, so touches map back through the same letterbox.
     void draw(Scene& scene);
+    // After draw(): makes ahead, a frame's share at a time, the pictures `object` would draw
+    // placed under `parentWorld` (it need not be in the scene; see Painter::beginRehearsal).
+    // While some are left, another frame is asked for.
+    void rehearse(GameObject& object, const Affine& parentWorld);
     // When the last picture drawn changes with time alone (a caret blinks, text drawn scaled
     // while it moved is made sharp), in scene time; infinity when it does not.
     double nextChange() const { return nextChange_; }
