@@ -4,7 +4,9 @@
 // (start-up's, with every picture of the first screen made) and the worst of those after it (what
 // a player meets in play), and the peak memory (max RSS) of the whole run; then the slowest frames, each with its puzzle and how long
 // the game's step and the drawing took, to find what a hitch was.
-//   walkthrough_frames SCENARIO [--window] [--slowest N]
+//   walkthrough_frames SCENARIO [--window] [--slowest N] [--by-draw] [--frames FILE]
+// --by-draw ranks the slowest frames by their drawing alone; --frames writes every frame as a
+// line "index puzzle step_ms draw_ms", to follow what a moment (a puzzle coming in) costs.
 // Headless draws off-screen; --window draws in a window (a display must be there) and presents
 // each frame without waiting for the display (vsync off), so the figures are the game's own work.
 #include <sys/resource.h>
@@ -45,7 +47,7 @@ double percentile(std::vector<double> sorted, double p) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: walkthrough_frames SCENARIO [--window] [--slowest N]\n");
+        std::fprintf(stderr, "usage: walkthrough_frames SCENARIO [--window] [--slowest N] [--by-draw] [--frames FILE]\n");
         return 2;
     }
     bool window = false;
