@@ -23,6 +23,17 @@ inline std::string fixtureAssets() { return (fixtureFolder() / "app").string(); 
 
 using ml::test::ScratchFolder;
 
+// The game itself (its own assets), headless, on a fresh data folder in `scratch`. Null, with
+// the reason reported as a failure, when it does not start.
+inline std::unique_ptr<GameApp> startGame(const ScratchFolder& scratch, Options options = {}) {
+    options.headless = true;
+    options.dataDir = scratch / "data";
+    std::string error;
+    std::unique_ptr<GameApp> app = GameApp::create(options, error, false);
+    if (!app) ADD_FAILURE() << error;
+    return app;
+}
+
 class AppStage {
 public:
     // `extra` are more flags, e.g. {"--size", "360x1000"}.

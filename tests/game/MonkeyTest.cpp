@@ -21,14 +21,8 @@ namespace {
 // The game itself (its own assets), headless, on a fresh data folder.
 class GameStage {
 public:
-    GameStage() {
-        Options options;
-        options.headless = true;
-        options.dataDir = scratch / "data";
-        std::string error;
-        app = GameApp::create(options, error, false);
-        if (!app) ADD_FAILURE() << error;
-        else driver = std::make_unique<Driver>(*app);
+    GameStage() : app(startGame(scratch)) {
+        if (app) driver = std::make_unique<Driver>(*app);
     }
     ScratchFolder scratch;
     std::unique_ptr<GameApp> app;

@@ -39,12 +39,8 @@ protected:
     ml::FixedClock clock;
 
     ShareScreen() {
-        mindlark::Options options;
-        options.headless = true;
-        options.dataDir = scratch / "data";
-        std::string error;
-        app = mindlark::GameApp::create(options, error, false);
-        if (!app) throw std::runtime_error(error);
+        app = mindlark::test::startGame(scratch);
+        if (!app) throw std::runtime_error("the game did not start");
         ml::Services& s = app->services();
         s.share = &shares;
         s.urls = &urls;

@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/Preferences.h"
 #include "tests/game/AppTestFixture.h"
+#include "tests/game/WindowMouse.h"
 
 namespace mindlark::test {
 namespace {
@@ -24,34 +25,15 @@ class WindowMouse : public ::testing::Test {
 protected:
     explicit WindowMouse(std::optional<PixelExtent> size = std::nullopt) {
         Options options;
-        options.headless = true;
-        options.dataDir = scratch / "data";
         options.size = size;
-        std::string error;
-        app = GameApp::create(options, error, false);
-        if (!app) {
-            ADD_FAILURE() << error;
-            return;
-        }
+        app = startGame(scratch, options);
+        if (!app) return;
         driver = std::make_unique<Driver>(*app);
         events = std::make_unique<WindowEvents>(*app);
         driver->wait(0.6);
     }
 
-    SDL_Event mouse(Uint32 type, ml::Vec2 logical) {
-        const ml::Vec2 p = app->logicalToPixels(logical);
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = static_cast<Sint32>(p.x);
-            e.motion.y = static_cast<Sint32>(p.y);
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(p.x);
-            e.button.y = static_cast<Sint32>(p.y);
-        }
-        return e;
-    }
+    SDL_Event mouse(Uint32 type, ml::Vec2 logical) { return mouseEvent(*app, type, logical); }
     void send(const SDL_Event& e) { ASSERT_TRUE(events->handle(e)); }
     void hover(ml::Vec2 at) {
         send(mouse(SDL_MOUSEMOTION, at));

@@ -7,7 +7,7 @@
 
 #include <limits>
 #include <memory>
-#include <string>
+#include <optional>
 
 #include "app/GameApp.h"
 #include "app/Options.h"
@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Services.h"
 #include "tests/game/AppTestFixture.h"
+#include "tests/game/WindowMouse.h"
 
 namespace mindlark::test {
 namespace {
@@ -26,12 +27,9 @@ class WindowFrameStage : public ::testing::Test {
 protected:
     void open(std::optional<int> puzzle = std::nullopt) {
         Options options;
-        options.headless = true;
-        options.dataDir = scratch / "data";
         options.startPuzzle = puzzle;
-        std::string error;
-        app = GameApp::create(options, error, false);
-        ASSERT_TRUE(app) << error;
+        app = startGame(scratch, options);
+        ASSERT_TRUE(app);
         // The music renders on its own thread; until it is there the game keeps looking for it.
         musicClip(*app->services().audio, nullptr);
         frame = std::make_unique<WindowFrame>(*app);
@@ -50,14 +48,8 @@ protected:
     }
 
     void click(ml::Vec2 logical) {
-        const ml::Vec2 p = app->logicalToPixels(logical);
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(p.x);
-            e.button.y = static_cast<Sint32>(p.y);
-            ASSERT_TRUE(frame->handle(e));
+            ASSERT_TRUE(frame->handle(mouseEvent(*app, type, logical)));
             now = std::max(now, frame->nextDue());
             frame->run(now);
         }
