@@ -219,4 +219,14 @@ inline void expectNear(Vec3 actual, Vec3 expected, float tolerance = 0.01f) {
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
+// A check's verdict: a tick when right, else a cross and the failure felt, shown at the
+// member's indication place.
+inline void expectVerdictAtIap(Screen& s, bool right) {
+    EXPECT_EQ(s.count("Tick"), right ? 1 : 0);
+    EXPECT_EQ(s.count("Cross"), right ? 0 : 1);
+    EXPECT_EQ(s.failures(), right ? 0 : 1);
+    if (ml::GameObject* shown = s.last(right ? "Tick" : "Cross"))
+        expectNear(shown->worldPosition(), s.at("IAP").worldPosition());
+}
+
 }  // namespace puzzletest

@@ -221,11 +221,7 @@ TEST(ChoiceGrid, TheCheckComparesEveryCellInTruncatedEightBitChannelsAlphaInclud
         c.play(s);
         const ml::Color before = s.component<ml::Image>("Grid/Cell_1_1").color;
         s.tap("CheckButton");
-        EXPECT_EQ(s.count("Tick"), c.right ? 1 : 0);
-        EXPECT_EQ(s.count("Cross"), c.right ? 0 : 1);
-        EXPECT_EQ(s.failures(), c.right ? 0 : 1);
-        if (ml::GameObject* shown = s.last(c.right ? "Tick" : "Cross"))
-            expectNear(shown->worldPosition(), s.at("IAP").worldPosition());
+        expectVerdictAtIap(s, c.right);
         EXPECT_EQ(s.component<ml::Image>("Grid/Cell_1_1").color, before);  // nothing is reset
         s.wait(0.22);
         EXPECT_EQ(s.completions(), c.right ? 1 : 0);

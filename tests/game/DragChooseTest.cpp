@@ -55,11 +55,7 @@ TEST(DragChooseSelection, TheCheckCountsTheCommaPartsAndLooksForEachNameAnywhere
         s.component<Properties>("CheckButton").StringValue = c.list;
         for (const char* name : c.taps) s.tap(name);
         s.tap("CheckButton");
-        EXPECT_EQ(s.count("Tick"), c.right ? 1 : 0);
-        EXPECT_EQ(s.count("Cross"), c.right ? 0 : 1);
-        EXPECT_EQ(s.failures(), c.right ? 0 : 1);
-        if (ml::GameObject* shown = s.last(c.right ? "Tick" : "Cross"))
-            expectNear(shown->worldPosition(), s.at("IAP").worldPosition());
+        expectVerdictAtIap(s, c.right);
         EXPECT_TRUE(s.controller<DragChoosePuzzle>().AllSelectedObjects.empty());  // whatever the outcome
         s.wait(0.22);
         EXPECT_EQ(s.completions(), c.right ? 1 : 0);
