@@ -33,6 +33,15 @@ bool parseCount(std::string_view text, long long& out) {
     return ec == std::errc() && ptr == end;
 }
 
+std::string setCount(std::optional<long long>& field, std::string_view value, long long least, std::string_view things) {
+    long long n = 0;
+    if (!parseCount(value, n) || n < least)
+        return "needs a whole number of " + std::string(things) + ", " + std::to_string(least) + " or more, not \"" +
+               std::string(value) + "\"";
+    field = n;
+    return {};
+}
+
 std::string parseSize(std::string_view value, PixelExtent& out) {
     const auto x = value.find('x');
     long long w = 0, h = 0;
@@ -56,13 +65,7 @@ const std::vector<Flag>& flags() {
         {"--script", "FILE", "play the scenario in FILE, then exit",
          [](Options& o, std::string_view v) { return setText(o.script, v); }},
         {"--frames", "N", "stop after N frames",
-         [](Options& o, std::string_view v) {
-             long long n = 0;
-             if (!parseCount(v, n) || n < 0)
-                 return "needs a whole number of frames, 0 or more, not \"" + std::string(v) + "\"";
-             o.frames = n;
-             return std::string();
-         }},
+         [](Options& o, std::string_view v) { return setCount(o.frames, v, 0, "frames"); }},
         {"--screenshot", "FILE", "save the last frame as PNG on exit",
          [](Options& o, std::string_view v) { return setText(o.screenshot, v); }},
         {"--data-dir", "DIR",
@@ -114,13 +117,7 @@ const std::vector<Flag>& flags() {
              return std::string();
          }},
         {"--events", "N", "how many events the monkey plays (default " + std::to_string(kDefaultMonkeyEvents) + ")",
-         [](Options& o, std::string_view v) {
-             long long n = 0;
-             if (!parseCount(v, n) || n < 1)
-                 return "needs a whole number of events, 1 or more, not \"" + std::string(v) + "\"";
-             o.monkeyEvents = n;
-             return std::string();
-         }},
+         [](Options& o, std::string_view v) { return setCount(o.monkeyEvents, v, 1, "events"); }},
         {"--help", "", "list every flag and exit", nullptr},
     };
     return table;
