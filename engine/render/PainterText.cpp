@@ -213,9 +213,10 @@ void Painter::drawText(const Affine& transform, Rect box, const TextStyle& style
     m.drawnNow.insert(base);
     std::string key = textKey(base, s, wrapPixels(style, box, s));
     std::optional<Picture> cached = m.findPicture(m.text, kTextTag, key);
+    // Made ahead only while this frame's share lasts; not even set before.
+    if (!cached && m.rehearsing && !m.affordAhead(0)) return;
     if (!cached && unseen(s, key)) return;
     if (!cached && !m.makeNow(base, key)) {
-        if (m.rehearsing) return;
         // On the move: the latest picture of this text, drawn scaled, unless it would look
         // blurred; then one at least as large as the text is at rest.
         if (const auto latest = m.textPixels.find(base);
