@@ -1,5 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include "engine/platform/Services.h"
+#include "engine/storage/Preferences.h"
+
 namespace ml {
 
 Scene& Component::scene() const { return owner_->scene(); }
@@ -152,6 +155,7 @@ void Scene::step(double seconds) {
     tweens_.update(now);
     routines_.resumeEndOfFrame(now);
     graveyard_.clear();
+    if (services_->prefs) services_->prefs->endFrame();
 }
 
 }  // namespace ml

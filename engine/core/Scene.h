@@ -9,6 +9,8 @@
 //   6. tweens          every tween advances; completion callbacks run here
 //   7. end of frame    routines waiting for the end of the frame resume
 //   8. clean-up        destroyed objects are freed
+//   9. preferences     what the frame set goes to the disk together; the write observer hears
+//                      of what has reached it since the frame before
 // Rendering happens after step() returns, by whoever owns the window or surface.
 #pragma once
 

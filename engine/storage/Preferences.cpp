@@ -1,43 +1,12 @@
 #include "engine/storage/Preferences.h"
 
-#include <limits>
+#include <algorithm>
 #include <type_traits>
 
 namespace ml {
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
-
-template <typename T>
-constexpr int kindOf() {
-    return static_cast<int>(std::is_same_v<T, std::int32_t> ? StoredKind::Integer : StoredKind::Text);
-}
-
-bool bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    // Bound without a copy: the statement is stepped and reset before `text` can go away.
-    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-           SQLITE_OK;
-}
-
-template <typename T>
-bool bindKey(sqlite3_stmt* statement, std::string_view key) {
-    return bindText(statement, 1, key) && sqlite3_bind_int(statement, 2, kindOf<T>()) == SQLITE_OK;
-}
-
-std::optional<std::int32_t> intColumn(sqlite3_stmt* statement) {
-    if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) return std::nullopt;
-    const sqlite3_int64 value = sqlite3_column_int64(statement, 0);
-    // Only this store writes the file, but a hand-edited one must not wrap around.
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
-std::optional<std::string> textColumn(sqlite3_stmt* statement) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    if (text == nullptr) return std::nullopt;
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
-}
 
 }  // namespace
 
@@ -47,7 +16,10 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& data
 }
 
 Preferences::Preferences(PreferencesConnection connection, Log& log)
-    : connection_(std::move(connection)), log_(log), saveProblem_(connection_.cannotSave) {}
+    : connection_(std::move(connection)), log_(log), saveProblem_(connection_.cannotSave) {
+    if (connection_.onDisk && (connection_.cannotSave.empty() || connection_.mayRecover))
+        writer_ = std::make_unique<PreferencesWriter>(connection_.file);
+}
 
 std::int32_t Preferences::getInt(std::string_view key, std::int32_t def) {
     return read<std::int32_t>(key).value_or(def);
@@ -74,7 +46,7 @@ template <typename T>
 std::optional<T> Preferences::read(std::string_view key) {
     if (!unsaved_.empty()) {
         if (auto it = unsaved_.find(key); it != unsaved_.end()) {
-            if (const T* value = std::get_if<T>(&it->second)) return *value;
+            if (const T* value = std::get_if<T>(&it->second.value)) return *value;
             return std::nullopt;
         }
     }
@@ -83,108 +55,121 @@ std::optional<T> Preferences::read(std::string_view key) {
 
 template <typename T>
 std::optional<T> Preferences::stored(std::string_view key) {
-    sqlite3_stmt* select = connection_.select.get();
-    const sqlite::ResetOnExit reset(select);
-    const int rc = bindKey<T>(select, key) ? sqlite3_step(select) : SQLITE_ERROR;
-    if (rc == SQLITE_ROW) {
-        if constexpr (std::is_same_v<T, std::int32_t>)
-            return intColumn(select);
-        else
-            return textColumn(select);
-    }
-    if (rc != SQLITE_DONE)
+    int rc = SQLITE_OK;
+    std::optional<T> value = storedValue<T>(connection_.select.get(), key, rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         reportOnce("could not read \"" + std::string(key) + "\" and used its default", sqlite3_errmsg(connection_.db.get()));
-    return std::nullopt;
+    return value;
 }
 
-void Preferences::write(std::string_view key, Value value) {
-    // Space may have come back since the store had to be opened read-only.
-    if (connection_.mayRecover && reopenForWriting(connection_)) setSaveProblem({});
-    const int rc = store(key, value);
-    if (rc == SQLITE_DONE && connection_.onDisk) {
-        forget(key);
-        written(key, value);
-        // The disk takes writes again: what it refused before goes now, in the order of the keys.
-        if (!unsaved_.empty()) retryUnsaved();
-        else setSaveProblem({});
-        return;
-    }
-    if (rc != SQLITE_DONE) {
-        const std::string error = sqlite3_errmsg(connection_.db.get());
-        const std::string why = whyNotSaved(connection_.db.get(), rc);
-        if (alreadyStored(key, value)) {
-            // Nothing is lost: the file holds this very value (a read-only store, an unchanged flag).
-            forget(key);
-            return;
-        }
-        // A store opened read-only said so once when it opened; each write need not say it again.
-        if (connection_.cannotSave.empty())
-            reportOnce("could not save \"" + std::string(key) + "\"; it is tried again at the next save and at exit",
-                       error);
-        setSaveProblem(why);
-    }
-    const bool known = unsaved_.contains(key);
-    unsaved_.insert_or_assign(std::string(key), std::move(value));
-    if (!known) ++statusVersion_;
-}
-
-void Preferences::forget(std::string_view key) {
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
-        unsaved_.erase(it);
-        ++statusVersion_;
-    }
-}
-
-bool Preferences::alreadyStored(std::string_view key, const Value& value) {
+bool Preferences::alreadyStored(std::string_view key, const StoredValue& value) {
     return std::visit([&](const auto& v) { return stored<std::decay_t<decltype(v)>>(key) == v; }, value);
 }
 
-int Preferences::store(std::string_view key, const Value& value) {
-    sqlite3_stmt* upsert = connection_.upsert.get();
-    return std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            const sqlite::ResetOnExit reset(upsert);
-            bool bound = bindKey<T>(upsert, key);
-            if constexpr (std::is_same_v<T, std::int32_t>)
-                bound = bound && sqlite3_bind_int(upsert, 3, v) == SQLITE_OK;
-            else
-                bound = bound && bindText(upsert, 3, v);
-            return bound ? sqlite3_step(upsert) : SQLITE_ERROR;
-        },
-        value);
+void Preferences::write(std::string_view key, StoredValue value) {
+    if (!writer_) return keepUnwritable(key, std::move(value));
+    auto it = unsaved_.find(key);
+    if (it == unsaved_.end()) it = unsaved_.emplace(std::string(key), Unsaved{}).first;
+    // A key the disk refused stays listed until a value of it is saved.
+    it->second.value = std::move(value);
+    it->second.serial = ++lastSerial_;
+    it->second.handedOver = false;
+    setSinceHandOver_ = true;
 }
 
-void Preferences::written(std::string_view key, const Value& value) {
-    if (!observer_) return;
-    if (const auto* number = std::get_if<std::int32_t>(&value))
-        observer_(key, std::to_string(*number));
-    else
-        observer_(key, std::get<std::string>(value));
-}
-
-bool Preferences::retryUnsaved() {
-    if (connection_.mayRecover && reopenForWriting(connection_)) setSaveProblem({});
-    // A store in memory or opened read-only has nowhere to put them.
-    if (!connection_.onDisk || !connection_.cannotSave.empty()) return unsaved_.empty();
-    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-        const int rc = store(it->first, it->second);
-        if (rc != SQLITE_DONE) {
-            setSaveProblem(whyNotSaved(connection_.db.get(), rc));
-            return false;
-        }
-        written(it->first, it->second);
-        it = unsaved_.erase(it);
-        ++statusVersion_;
+// No disk takes what is set here (a store in memory, or one that can only be read): the value is
+// read back this run and reported unsaved, unless the file already holds that very value.
+void Preferences::keepUnwritable(std::string_view key, StoredValue value) {
+    if (storeValue(connection_.upsert.get(), key, value) != SQLITE_DONE && alreadyStored(key, value)) {
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) forget(it);
+        return;
     }
-    setSaveProblem({});
-    return true;
+    auto it = unsaved_.find(key);
+    if (it == unsaved_.end()) it = unsaved_.emplace(std::string(key), Unsaved{}).first;
+    it->second.value = std::move(value);
+    it->second.serial = ++lastSerial_;
+    refuse(it->second);
+}
+
+void Preferences::endFrame() {
+    if (!writer_) return;
+    takeOutcomes();
+    if (setSinceHandOver_) handOver();
+}
+
+void Preferences::flush() {
+    if (!writer_) return;
+    if (setSinceHandOver_) handOver();
+    writer_->waitForAll();
+    takeOutcomes();
+}
+
+void Preferences::handOver() {
+    std::vector<PendingWrite> writes;
+    for (auto& [key, entry] : unsaved_) {
+        if (entry.handedOver) continue;
+        writes.push_back({key, entry.value, entry.serial});
+        entry.handedOver = true;
+    }
+    setSinceHandOver_ = false;
+    if (writes.empty()) return;
+    // Should the values have to go one by one, they go in the order the game set them.
+    std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.serial < b.serial; });
+    writer_->submit(std::move(writes));
+}
+
+void Preferences::takeOutcomes() {
+    std::vector<WriteOutcome> outcomes = writer_->finished();
+    if (outcomes.empty()) return;
+    bool saved = false;
+    for (const WriteOutcome& outcome : outcomes) {
+        if (!outcome.saved) {
+            takeRefusal(outcome);
+            continue;
+        }
+        saved = true;
+        // Space has come back since the store had to be opened read-only: reads see the file anew.
+        if (connection_.mayRecover) reopenForReading(connection_);
+        auto it = unsaved_.find(outcome.key);
+        if (it != unsaved_.end() && it->second.serial == outcome.serial) forget(it);
+        // Last: the observer may set values itself.
+        if (observer_) observer_(outcome.key, valueText(outcome.value));
+    }
+    const bool refusedLeft =
+        std::any_of(unsaved_.begin(), unsaved_.end(), [](const auto& entry) { return entry.second.refused; });
+    if (saved && !refusedLeft) setSaveProblem({});
+}
+
+void Preferences::takeRefusal(const WriteOutcome& outcome) {
+    auto it = unsaved_.find(outcome.key);
+    // A newer value of the key is on its way and says for itself how it went.
+    if (it == unsaved_.end() || it->second.serial != outcome.serial) return;
+    it->second.handedOver = false;
+    // Nothing is lost: the file holds this very value (an unchanged flag).
+    if (alreadyStored(outcome.key, it->second.value)) return forget(it);
+    // A store opened read-only said so once when it opened; each write need not say it again.
+    if (connection_.cannotSave.empty())
+        reportOnce("could not save \"" + outcome.key + "\"; it is tried again at the next save and at exit",
+                   outcome.error);
+    setSaveProblem(outcome.why);
+    refuse(it->second);
+}
+
+void Preferences::refuse(Unsaved& entry) {
+    if (entry.refused) return;
+    entry.refused = true;
+    ++statusVersion_;
+}
+
+void Preferences::forget(std::map<std::string, Unsaved, std::less<>>::iterator entry) {
+    if (entry->second.refused) ++statusVersion_;
+    unsaved_.erase(entry);
 }
 
 std::vector<std::string> Preferences::unsavedKeys() const {
     std::vector<std::string> keys;
-    keys.reserve(unsaved_.size());
-    for (const auto& [key, value] : unsaved_) keys.push_back(key);
+    for (const auto& [key, entry] : unsaved_)
+        if (entry.refused) keys.push_back(key);
     return keys;
 }
 
@@ -197,9 +182,16 @@ void Preferences::setSaveProblem(std::string problem) {
 }
 
 Preferences::~Preferences() {
-    if (retryUnsaved() || !connection_.onDisk) return;
+    // What the observer reported to may already be gone; the values still reach the disk.
+    observer_ = nullptr;
+    if (writer_) {
+        handOver();
+        writer_->waitForAll();
+        takeOutcomes();
+    }
+    if (!connection_.onDisk || unsaved_.empty()) return;
     std::string keys;
-    for (const auto& [key, value] : unsaved_) keys += (keys.empty() ? "" : ", ") + key;
+    for (const auto& [key, entry] : unsaved_) keys += (keys.empty() ? "" : ", ") + key;
     log_.line("preferences: " + std::to_string(unsaved_.size()) + " value(s) could not be saved and are lost (" +
               saveProblem_ + "): " + keys);
 }

@@ -1,10 +1,16 @@
-// The saved preferences store: 32-bit integers and strings by key, each write on disk before the
-// setter returns. Integers and strings are kinds of their own: a key last set as a string reads
-// as absent to getInt, and the other way round. Nothing is cached here; every get asks SQLite.
+// The saved preferences store: 32-bit integers and strings by key. A value set reads back at once;
+// it reaches the disk soon after, on the store's own writer thread, so no setter and no frame waits
+// for the disk. What is set in one frame is committed together, as one durable transaction, once
+// the frame ends (endFrame); the write observer hears of each value only once it is on disk, and
+// closing the store waits for every value set. Integers and strings are kinds of their own: a key
+// last set as a string reads as absent to getInt, and the other way round. Nothing is cached here
+// but the values on their way to the disk; every other get asks SQLite.
 #pragma once
 
 #include "engine/platform/Log.h"
 #include "engine/storage/PreferencesConnection.h"
+#include "engine/storage/PreferencesWriter.h"
+#include "engine/storage/StoredValue.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +21,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace ml {
@@ -28,7 +33,8 @@ public:
     // moved aside and replaced by an empty one; when none can be kept on disk at all the store
     // lives in memory. Either is said in one log line. Never returns null; `log` must outlive it.
     static std::unique_ptr<Preferences> open(const std::filesystem::path& dataFolder, Log& log);
-    // Tries once more to save what could not be saved, and logs what is lost if that fails too.
+    // Waits for every value set to be written, tries once more to save what the disk refused, and
+    // logs what is lost if that fails too. The observer is not called any more.
     ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -38,26 +44,42 @@ public:
     std::string getString(std::string_view key, std::string_view def);
     void setString(std::string_view key, std::string_view value);
 
-    // Called after each write that has reached the disk, with the value as text; never for a store
-    // in memory, whose writes reach no disk.
+    // Once a frame, at its end, on the thread that sets values: hands what was set since the last
+    // call to the writer as one transaction, together with what the disk refused so far, and takes
+    // in what the writer has finished since: the observer is called, and saveProblem() and
+    // unsavedKeys() change, here and nowhere else but in flush() and closing.
+    void endFrame();
+    // Hands over what was set, waits until the writer has done with all of it, and takes it in as
+    // endFrame does. For tests and tools that must know a value's fate before going on; a frame
+    // that calls it waits for the disk.
+    void flush();
+
+    // Called, from endFrame() or flush(), for each value that has reached the disk, in the order
+    // set, with the value as text; never for a store in memory, whose writes reach no disk, and not
+    // for those that reach it while the store closes.
     void setWriteObserver(WriteObserver observer);
 
     // False when the store fell back to memory and nothing set will outlive this run.
     bool savesToDisk() const { return connection_.onDisk; }
 
     // Why values set are not being saved, in the player's words ("the disk is full"); empty while
-    // every value set is on disk.
+    // the disk takes every value the writer brings it.
     const std::string& saveProblem() const { return saveProblem_; }
-    // The keys set this run that are not on disk (yet), in key order.
+    // The keys set this run whose value the disk refused (or, in a store that cannot be written,
+    // every key set), in key order. A value still on its way is not listed: nothing says yet that
+    // it will not be saved.
     std::vector<std::string> unsavedKeys() const;
     // Changes whenever saveProblem() or unsavedKeys() do, so a display can skip frames where neither did.
     std::uint64_t saveStatusVersion() const { return statusVersion_; }
-    // Writes every unsaved value again; true when none is left unsaved. Also done after each write
-    // that succeeds and when the store closes.
-    bool retryUnsaved();
 
 private:
-    using Value = std::variant<std::int32_t, std::string>;
+    // A value set this run that is not known to be on disk.
+    struct Unsaved {
+        StoredValue value;
+        std::uint64_t serial = 0;  // which setting of the key this is
+        bool refused = false;      // the disk refused it (this value or an earlier one of the key)
+        bool handedOver = false;   // with the writer, which has not said how it went
+    };
 
     Preferences(PreferencesConnection connection, Log& log);
 
@@ -65,23 +87,31 @@ private:
     std::optional<T> read(std::string_view key);
     template <typename T>
     std::optional<T> stored(std::string_view key);
-    bool alreadyStored(std::string_view key, const Value& value);
-    void write(std::string_view key, Value value);
-    int store(std::string_view key, const Value& value);
-    void written(std::string_view key, const Value& value);
+    bool alreadyStored(std::string_view key, const StoredValue& value);
+    void write(std::string_view key, StoredValue value);
+    void keepUnwritable(std::string_view key, StoredValue value);
+    void handOver();
+    void takeOutcomes();
+    void takeRefusal(const WriteOutcome& outcome);
+    void refuse(Unsaved& entry);
+    void forget(std::map<std::string, Unsaved, std::less<>>::iterator entry);
     void setSaveProblem(std::string problem);
-    void forget(std::string_view key);
     void reportOnce(const std::string& what, const std::string& error);
 
+    // Read on this thread; the writer has a connection of its own.
     PreferencesConnection connection_;
     Log& log_;
     WriteObserver observer_;
-    // Values not on disk: the game still reads them back this run, and they are written again
-    // until they are saved or the store closes.
-    std::map<std::string, Value, std::less<>> unsaved_;
+    // The game still reads these back this run; they are written (again) until they are saved or
+    // the store closes.
+    std::map<std::string, Unsaved, std::less<>> unsaved_;
+    std::uint64_t lastSerial_ = 0;
+    bool setSinceHandOver_ = false;
     std::string saveProblem_;
     std::uint64_t statusVersion_ = 0;
     std::set<std::string, std::less<>> reportedErrors_;
+    // Only for a store that can be written, or may be once the disk has room again.
+    std::unique_ptr<PreferencesWriter> writer_;
 };
 
 }  // namespace ml

@@ -185,7 +185,7 @@ Attempt connect(const std::string& name, bool onDisk, Access access) {
     Attempt attempt = checkAndCreate(raw, access);
     if (attempt.outcome != Outcome::Ready) return attempt;
     if (onDisk && access == Access::ReadWrite) {
-        // A full sync at each commit is what makes a set durable before it returns.
+        // A full sync at each commit: a value is durable before the write observer hears of it.
         rc = firstText(raw, "PRAGMA journal_mode = WAL", result);
         if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failedSqlite(raw, rc);
@@ -250,13 +250,21 @@ Attempt openOnDisk(const std::filesystem::path& file) {
     return reading;
 }
 
+bool reopen(PreferencesConnection& connection, Access access) {
+    Attempt attempt = connect(connection.file.string(), true, access);
+    if (attempt.outcome != Outcome::Ready) return false;
+    connection = std::move(attempt.connection);
+    return true;
+}
+
 }  // namespace
 
 bool reopenForWriting(PreferencesConnection& connection) {
-    Attempt writing = connect(connection.file.string(), true, Access::ReadWrite);
-    if (writing.outcome != Outcome::Ready) return false;
-    connection = std::move(writing.connection);
-    return true;
+    return reopen(connection, Access::ReadWrite);
+}
+
+bool reopenForReading(PreferencesConnection& connection) {
+    return reopen(connection, Access::ReadOnly);
 }
 
 std::string whyNotSaved(sqlite3* db, int rc) {

@@ -32,8 +32,10 @@ struct PreferencesConnection {
 // is in memory. Anything but a plain open or a new store is told in exactly one line of `log`.
 PreferencesConnection openPreferencesConnection(const std::filesystem::path& file, Log& log);
 
-// Opens the store that `connection` reads for writing again, silently; true when it now can be written.
+// Opens the store at `connection.file` for writing again, silently; true when it now can be written.
 bool reopenForWriting(PreferencesConnection& connection);
+// Opens it again only to read, silently (so without waiting for a writer); true when that worked.
+bool reopenForReading(PreferencesConnection& connection);
 
 // The player's words for why a write failed, from SQLite's result and the system's error.
 std::string whyNotSaved(sqlite3* db, int rc);

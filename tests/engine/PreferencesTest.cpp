@@ -143,6 +143,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopeningAndFilesArePrivate) {
         prefs->setInt("HintKey", 3);
         prefs->setString("RateUsPressed", "true");
         prefs->setInt("HintKey", 2);
+        prefs->flush();
         EXPECT_EQ(modeOf(store), 0600u);
         for (const char* companion : {"-wal", "-shm"})
             EXPECT_EQ(modeOf(store.string() + companion), 0600u) << companion;
@@ -167,12 +168,14 @@ TEST_F(PreferencesTest, ObserverRunsOnlyOnceAnotherReaderCanSeeTheWrite) {
     });
     prefs->setInt("PuzzleNumber", 4);
     prefs->setString("MusicIs", "OFF");
+    EXPECT_TRUE(seen.empty()) << "reported before the frame ended";
+    prefs->flush();
     EXPECT_EQ(seen, (std::vector<std::string>{"written PuzzleNumber=4 other sees 4",
                                               "written MusicIs=OFF other sees OFF"}));
 }
 
-// The writer reports each value once setInt has returned; killed at any moment, it must have lost
-// none of them, and the store must open cleanly.
+// Killed at any moment while it sets a value every frame, the game must have lost none of the
+// values it was told are on disk, hold none it never set, and the store must open cleanly.
 TEST_F(PreferencesTest, KilledWriterLosesNothingItReported) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -183,29 +186,43 @@ TEST_F(PreferencesTest, KilledWriterLosesNothingItReported) {
         RecordingLog childLog;
         auto prefs = Preferences::open(folder, childLog);
         if (!prefs->savesToDisk()) ::_exit(1);
-        prefs->setWriteObserver([&](std::string_view, std::string_view value) {
-            const std::string line = std::string(value) + "\n";
+        const auto say = [&](const std::string& line) {
             if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(1);
-        });
-        for (std::int32_t i = 1;; ++i) prefs->setInt("Counter", i);
+        };
+        prefs->setWriteObserver([&](std::string_view, std::string_view value) { say("written " + std::string(value) + "\n"); });
+        for (std::int32_t i = 1;; ++i) {
+            say("set " + std::to_string(i) + "\n");
+            prefs->setInt("Counter", i);
+            prefs->endFrame();
+        }
     }
     ::close(fds[1]);
     FILE* reports = ::fdopen(fds[0], "r");
     ASSERT_NE(reports, nullptr);
-    int last = 0;
-    for (int value; last < 25 && std::fscanf(reports, "%d", &value) == 1;) last = value;
+    int reported = 0, set = 0;
+    const auto readReport = [&] {
+        char what[16];
+        int value = 0;
+        if (std::fscanf(reports, "%15s %d", what, &value) != 2) return false;
+        (std::string(what) == "set" ? set : reported) = value;
+        return true;
+    };
+    while (reported < 25 && readReport()) {
+    }
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    for (int value; std::fscanf(reports, "%d", &value) == 1;) last = value;
+    while (readReport()) {
+    }
     std::fclose(reports);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
-    ASSERT_GE(last, 25);
+    ASSERT_GE(reported, 25);
 
     auto reopened = Preferences::open(folder, log);
     const int stored = reopened->getInt("Counter", 0);
-    // One more than reported is fine: killed after the commit, before the report.
-    EXPECT_TRUE(stored == last || stored == last + 1) << "stored " << stored << ", last reported " << last;
+    // Ahead of the reports is fine: values reach the disk before the frame that reports them.
+    EXPECT_GE(stored, reported) << "lost a value reported written";
+    EXPECT_LE(stored, set) << "holds a value never set";
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -419,11 +436,13 @@ TEST_F(PreferencesTest, WritesRefusedByAFullDiskAreSavedOnceThereIsRoom) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot limit file sizes";
         const std::string big(1024 * 1024, 'b');
         prefs->setString("Big", big);
+        prefs->flush();
         if (prefs->unsavedKeys() != std::vector<std::string>{"Big"}) return "the refused value is not listed";
         if (prefs->saveProblem().empty()) return "no reason is given";
         limit.rlim_cur = RLIM_INFINITY;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot lift the limit";
         prefs->setInt("Small", 1);
+        prefs->flush();
         if (!prefs->unsavedKeys().empty() || !prefs->saveProblem().empty()) return "not retried at the next write";
         // Refused again, and left for the store's closing to save.
         limit.rlim_cur = 256 * 1024;
@@ -456,6 +475,7 @@ TEST_F(PreferencesTest, FailedWriteIsLoggedOnceAndStillReadBackThisRun) {
         prefs->setString("Big", big);
         prefs->setString("Bigger", big + big);
         prefs->setInt("Small", 1);
+        prefs->flush();
         if (childLog.lines().size() != 1)
             return "expected one log line, got " + std::to_string(childLog.lines().size());
         if (!childLog.contains("\"Big\"")) return "log line does not name the key: " + childLog.lines()[0];

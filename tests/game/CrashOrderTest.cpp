@@ -65,10 +65,12 @@ TEST_P(CrashOrder, EveryPrefixOfAStepsWritesHoldsTogether) {
     start();
     waitFor([this] { return !gm().isLoading(); });
 
+    prefs->flush();  // the setup's writes are not the step's
     std::vector<std::pair<std::string, std::string>> writes;
     prefs->setWriteObserver([&](std::string_view key, std::string_view value) { writes.emplace_back(key, value); });
     GetParam().take(gm());
     wait(3);
+    prefs->flush();
     ASSERT_FALSE(writes.empty());
 
     store["PuzzleNumber1IsUnlocked"] = "1";

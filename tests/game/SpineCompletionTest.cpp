@@ -24,31 +24,41 @@ protected:
 
 TEST_F(SpineCompletion, RecordsProgressBeforeThePanelBegins) {
     startOn(2);
-    struct Write {
-        std::string key;
-        bool panelActive;
-        int completionSounds;
+    // What the store holds when the panel appears; the write observer hears of the values only
+    // once they are on disk, after the frame.
+    struct OnShow : ml::Component {
+        std::function<void()> seen;
+        void onEnable() override { seen(); }
     };
-    std::vector<Write> writes;
-    prefs->setWriteObserver([&](std::string_view key, std::string_view) {
-        writes.push_back({std::string(key), object("Panel").activeSelf(), played(SoundId::Completion)});
-    });
+    struct Shown {
+        int unlocked = -1, completed = -1, completionSounds = -1;
+    } shown;
+    object("Panel").addComponent<OnShow>().seen = [&] {
+        shown = {prefs->getInt("PuzzleNumber3IsUnlocked", 0), prefs->getInt("PuzzleNumber2IsCompleted", 0),
+                 played(SoundId::Completion)};
+    };
+    prefs->flush();  // the start's writes are not the completion's
+    std::vector<std::string> writes;
+    prefs->setWriteObserver([&](std::string_view key, std::string_view) { writes.emplace_back(key); });
     int soundsAtEvent = -1;
+    bool recordedAtEvent = true;
     ads.onEvent = [&](const std::string& name) {
-        if (name == "CompletePuzzle") soundsAtEvent = played(SoundId::Completion);
+        if (name != "CompletePuzzle") return;
+        soundsAtEvent = played(SoundId::Completion);
+        recordedAtEvent = prefs->getInt("PuzzleNumber2IsCompleted", 0) != 0;
     };
 
     gm().OnCompletion();
 
     EXPECT_EQ(soundsAtEvent, 0) << "the analytics event goes first, then the sound";
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].key, "PuzzleNumber3IsUnlocked");
-    EXPECT_EQ(writes[1].key, "PuzzleNumber2IsCompleted");
-    for (auto& w : writes) {
-        EXPECT_FALSE(w.panelActive) << w.key << " is written before the panel appears";
-        EXPECT_EQ(w.completionSounds, 1) << w.key << " is written after the completion sound";
-    }
+    EXPECT_FALSE(recordedAtEvent) << "the analytics event goes before the progress is recorded";
+    EXPECT_EQ(shown.unlocked, 1) << "the next puzzle is unlocked before the panel appears";
+    EXPECT_EQ(shown.completed, 1) << "the puzzle is completed before the panel appears";
+    EXPECT_EQ(shown.completionSounds, 1);
     EXPECT_TRUE(object("Panel").activeSelf());
+    prefs->flush();
+    EXPECT_EQ(writes, (std::vector<std::string>{"PuzzleNumber3IsUnlocked", "PuzzleNumber2IsCompleted"}))
+        << "unlocked first, so that no crash leaves a completed puzzle's successor locked";
     ASSERT_EQ(ads.named("CompletePuzzle").size(), 1u);
     EXPECT_EQ(ads.named("CompletePuzzle")[0].number, 2);
     EXPECT_EQ(haptics.events, std::vector<std::string>{"success"});
