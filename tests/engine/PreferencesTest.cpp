@@ -86,6 +86,24 @@ std::string inChildProcess(const std::function<std::string()>& body) {
     return said;
 }
 
+// The transactions committed to a WAL file since it last started over: frames that end one carry
+// the database's size after it, and frames of an earlier start carry other salts.
+int walCommits(const fs::path& wal) {
+    const std::string bytes = readFile(wal);
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    if (bytes.size() < kHeader) return 0;
+    const std::size_t frame = kFrameHeader + word(8);
+    int commits = 0;
+    for (std::size_t at = kHeader; at + frame <= bytes.size(); at += frame)
+        if (word(at + 8) == word(16) && word(at + 12) == word(20) && word(at + 4) != 0) ++commits;
+    return commits;
+}
+
 struct PreferencesTest : ::testing::Test {
     test::ScratchFolder temp;
     fs::path folder = temp.path();
@@ -172,6 +190,60 @@ TEST_F(PreferencesTest, ObserverRunsOnlyOnceAnotherReaderCanSeeTheWrite) {
     prefs->flush();
     EXPECT_EQ(seen, (std::vector<std::string>{"written PuzzleNumber=4 other sees 4",
                                               "written MusicIs=OFF other sees OFF"}));
+}
+
+TEST_F(PreferencesTest, WhatAFrameSetsIsOneTransactionReportedAfterTheFrame) {
+    auto prefs = Preferences::open(folder, log);
+    std::vector<std::string> seen;
+    prefs->setWriteObserver([&](std::string_view key, std::string_view value) {
+        seen.push_back(std::string(key) + "=" + std::string(value));
+    });
+    const fs::path wal = store.string() + "-wal";
+    prefs->flush();
+    const int before = walCommits(wal);
+
+    // Set in this order, and one key twice: the last value is the one kept.
+    prefs->setInt("PuzzleNumber3IsUnlocked", 1);
+    prefs->setInt("PuzzleNumber2IsCompleted", 1);
+    prefs->setInt("PuzzleNumber", 2);
+    prefs->setString("SoundIs", "OFF");
+    prefs->setInt("PuzzleNumber", 3);
+    prefs->endFrame();
+    prefs->flush();
+    EXPECT_EQ(walCommits(wal) - before, 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"PuzzleNumber3IsUnlocked=1", "PuzzleNumber2IsCompleted=1",
+                                              "SoundIs=OFF", "PuzzleNumber=3"}));
+
+    // A frame that sets nothing commits nothing.
+    prefs->endFrame();
+    prefs->flush();
+    EXPECT_EQ(walCommits(wal) - before, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        prefs->setInt("HintKey", frame);
+        prefs->flush();
+    }
+    EXPECT_EQ(walCommits(wal) - before, 4);
+    EXPECT_EQ(prefs->saveStatusVersion(), 0u) << "nothing was ever unsaved";
+}
+
+// Closing waits for what is still on its way and for what was never handed over, and tells the
+// observer, whose listener may be gone by then, nothing.
+TEST_F(PreferencesTest, ClosingWaitsForEveryValueSet) {
+    {
+        auto prefs = Preferences::open(folder, log);
+        auto heard = std::make_unique<int>(0);
+        prefs->setWriteObserver([&heard](std::string_view, std::string_view) { ++*heard; });
+        for (int frame = 0; frame < 20; ++frame) {
+            prefs->setInt("Frame" + std::to_string(frame), frame);
+            prefs->endFrame();
+        }
+        prefs->setString("Last", "never handed over");
+        heard.reset();
+    }
+    auto reopened = Preferences::open(folder, log);
+    for (int frame = 0; frame < 20; ++frame) EXPECT_EQ(reopened->getInt("Frame" + std::to_string(frame), -1), frame);
+    EXPECT_EQ(reopened->getString("Last", ""), "never handed over");
+    EXPECT_TRUE(log.lines().empty());
 }
 
 // Killed at any moment while it sets a value every frame, the game must have lost none of the
@@ -434,16 +506,25 @@ TEST_F(PreferencesTest, WritesRefusedByAFullDiskAreSavedOnceThereIsRoom) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{256 * 1024, RLIM_INFINITY};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot limit file sizes";
+        std::vector<std::string> observed;
+        prefs->setWriteObserver([&](std::string_view key, std::string_view) { observed.emplace_back(key); });
         const std::string big(1024 * 1024, 'b');
+        const std::uint64_t version = prefs->saveStatusVersion();
         prefs->setString("Big", big);
+        prefs->endFrame();
+        // The writer's thread refuses it; only the frame that takes in its report may say so.
+        if (!prefs->unsavedKeys().empty() || prefs->saveStatusVersion() != version) return "unsaved before the writer said";
         prefs->flush();
         if (prefs->unsavedKeys() != std::vector<std::string>{"Big"}) return "the refused value is not listed";
         if (prefs->saveProblem().empty()) return "no reason is given";
+        if (prefs->saveStatusVersion() == version) return "the status did not change";
+        if (!observed.empty()) return "the observer heard of a refused value";
         limit.rlim_cur = RLIM_INFINITY;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot lift the limit";
         prefs->setInt("Small", 1);
         prefs->flush();
         if (!prefs->unsavedKeys().empty() || !prefs->saveProblem().empty()) return "not retried at the next write";
+        if (observed != std::vector<std::string>{"Big", "Small"}) return "the retried value was not reported in order";
         // Refused again, and left for the store's closing to save.
         limit.rlim_cur = 256 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &limit);
