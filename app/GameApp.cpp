@@ -143,9 +143,13 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
     prepareSounds(*p->audio, !options.headless);
     p->prefs = ml::Preferences::open(data, p->log);
-    // Each value on disk is reported, so a crash test can check that none is ever lost.
+    // Each value on disk is reported, so a crash test can check that none is ever lost; and each
+    // on its way there, as it may reach the disk a frame before its report.
     p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
         log->note("written " + std::string(key) + "=" + std::string(value));
+    });
+    p->prefs->setHandOverObserver([log = &p->log](std::string_view key, std::string_view value) {
+        log->note("writing " + std::string(key) + "=" + std::string(value));
     });
     if (options.startPuzzle) {
         // Unlocked first, so that no crash leaves a locked puzzle current.

@@ -1,11 +1,13 @@
-// The cost of one preference write and read: the store against the bare SQLite statements it
-// wraps, on the same settings (WAL, a full sync at each commit), so the gap is what the store adds.
+// The cost of preference writes and reads: what a frame that sets values waits for, a write made
+// durable end to end, and the bare SQLite statements the store wraps on the same settings (WAL, a
+// full sync at each commit), so the gap is what the store adds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "engine/platform/Log.h"
@@ -75,13 +77,34 @@ private:
     sqlite3_stmt* select_ = nullptr;
 };
 
-void BM_PreferenceSetInt(benchmark::State& state) {
+// What the frame that records a solved puzzle waits for: its writes, and handing them to the writer.
+void BM_PreferenceFrameOfWrites(benchmark::State& state) {
+    BenchFolder folder;
+    ml::RecordingLog log;
+    auto prefs = ml::Preferences::open(folder.path, log);
+    if (!prefs->savesToDisk()) state.SkipWithError("the store fell back to memory");
+    const std::string keys[] = {"PuzzleNumber3IsUnlocked", "PuzzleNumber2IsCompleted", "PuzzleNumber", "HintKey",
+                                "RateUsCount", "SoundIs", "MusicIs", "VibrationIs"};
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        for (const std::string& key : keys) prefs->setInt(key, value);
+        prefs->endFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(keys)));
+}
+
+// One write made durable and reported, end to end: what a caller that waits for the disk waits for.
+void BM_PreferenceSetIntDurable(benchmark::State& state) {
     BenchFolder folder;
     ml::RecordingLog log;
     auto prefs = ml::Preferences::open(folder.path, log);
     if (!prefs->savesToDisk()) state.SkipWithError("the store fell back to memory");
     std::int32_t value = 0;
-    for (auto _ : state) prefs->setInt(kKey, ++value);
+    for (auto _ : state) {
+        prefs->setInt(kKey, ++value);
+        prefs->flush();
+    }
 }
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
@@ -110,7 +133,8 @@ void BM_BareSqliteSelect(benchmark::State& state) {
 }  // namespace
 
 // A write waits for the disk, not the processor, so writes are timed by the wall clock.
-BENCHMARK(BM_PreferenceSetInt)->UseRealTime();
+BENCHMARK(BM_PreferenceFrameOfWrites)->UseRealTime();
+BENCHMARK(BM_PreferenceSetIntDurable)->UseRealTime();
 BENCHMARK(BM_BareSqliteUpsert)->UseRealTime();
 BENCHMARK(BM_PreferenceGetInt);
 BENCHMARK(BM_BareSqliteSelect);

@@ -172,10 +172,14 @@ def main():
                      met(values[worst] <= limit)))
 
     prefs = medians(results / "prefs.json", "real_time")
-    write, bare = prefs.get("BM_PreferenceSetInt"), prefs.get("BM_BareSqliteUpsert")
+    write, bare = prefs.get("BM_PreferenceSetIntDurable"), prefs.get("BM_BareSqliteUpsert")
     if write and bare:
-        rows.append(("a durable preference write (WAL, full sync)", fmt(write),
+        rows.append(("a durable preference write, set to reported (WAL, full sync, on the writer thread)", fmt(write),
                      f"bare SQLite upsert {fmt(bare)}; ≤ 1.2×", f"{write / bare:.2f}×", met(write / bare <= 1.2)))
+    frame = prefs.get("BM_PreferenceFrameOfWrites")
+    if frame:
+        rows.append(("what a frame setting 8 preferences waits for (the sets and the hand-over)", fmt(frame),
+                     "for reference; the frame is 8.33 ms", f"{frame / (FRAME_MS * 1e6):.4f}", "—"))
     read, select = prefs.get("BM_PreferenceGetInt"), prefs.get("BM_BareSqliteSelect")
     if read and select:
         rows.append(("a preference read (for reference)", fmt(read), f"bare SQLite select {fmt(select)}",

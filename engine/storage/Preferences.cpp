@@ -42,6 +42,10 @@ void Preferences::setWriteObserver(WriteObserver observer) {
     observer_ = std::move(observer);
 }
 
+void Preferences::setHandOverObserver(WriteObserver observer) {
+    handOverObserver_ = std::move(observer);
+}
+
 template <typename T>
 std::optional<T> Preferences::read(std::string_view key) {
     if (!unsaved_.empty()) {
@@ -115,6 +119,8 @@ void Preferences::handOver() {
     if (writes.empty()) return;
     // Should the values have to go one by one, they go in the order the game set them.
     std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.serial < b.serial; });
+    if (handOverObserver_)
+        for (const PendingWrite& w : writes) handOverObserver_(w.key, valueText(w.value));
     writer_->submit(std::move(writes));
 }
 
@@ -182,8 +188,9 @@ void Preferences::setSaveProblem(std::string problem) {
 }
 
 Preferences::~Preferences() {
-    // What the observer reported to may already be gone; the values still reach the disk.
+    // What the observers report to may already be gone; the values still reach the disk.
     observer_ = nullptr;
+    handOverObserver_ = nullptr;
     if (writer_) {
         handOver();
         writer_->waitForAll();

@@ -58,6 +58,10 @@ public:
     // set, with the value as text; never for a store in memory, whose writes reach no disk, and not
     // for those that reach it while the store closes.
     void setWriteObserver(WriteObserver observer);
+    // Called in endFrame() or flush() for each value as it goes to the writer, in the order set (a
+    // value the disk refused goes again with the next): a crash test tells by it a value that
+    // reached the disk but not yet the write observer from one that was lost.
+    void setHandOverObserver(WriteObserver observer);
 
     // False when the store fell back to memory and nothing set will outlive this run.
     bool savesToDisk() const { return connection_.onDisk; }
@@ -102,6 +106,7 @@ private:
     PreferencesConnection connection_;
     Log& log_;
     WriteObserver observer_;
+    WriteObserver handOverObserver_;
     // The game still reads these back this run; they are written (again) until they are saved or
     // the store closes.
     std::map<std::string, Unsaved, std::less<>> unsaved_;

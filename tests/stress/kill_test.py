@@ -10,7 +10,8 @@ random moment the game gets SIGKILL. Then:
     round's game says nothing about a damaged or unusable store;
   * every value the game logged as written in that run ("written KEY=VALUE" in mindlark.log, one
     flushed line per write that reached the disk) is in the store, and so is everything that was
-    there before it, but for at most the one write that was on its way to the log at the kill;
+    there before it, but for values the game had logged as on their way to the disk ("writing
+    KEY=VALUE") after the one last logged written: those may have reached it before their report;
   * the flags agree: a completed puzzle n has n + 1 unlocked, and the current puzzle is unlocked.
 
 Once the game runs out of puzzles, the next round starts a new data folder. Exits 1 when any
@@ -35,7 +36,7 @@ PUZZLES = ROOT / "tests" / "scenarios" / "puzzles"
 PUZZLE_COUNT = 58
 FREE_HINTS = {49, 51, 53, 57}  # the game screen's DontHaveHints
 RATE_EVERY = 3  # the rate prompt follows every third completion
-WRITTEN = re.compile(r"^written ([^=]+)=(.*)$")
+WRITE = re.compile(r"^(writing|written) ([^=]+)=(.*)$")
 STORE_COMPLAINT = "preferences: "
 STARTUP_KILLS = 0.1  # the share of kills that may come before the first write
 
@@ -139,16 +140,34 @@ def read_store(folder):
 
 
 def logged_writes(run_text, cut_before):
-    """The last value logged for each key in one run's part of the log, from whole lines only:
-    a line the kill cut off ends the text without a newline, and when the run before was cut
-    (`cut_before`), this run's first line is the end of that one."""
+    """For each key, in order, what one run's part of the log says of it: ("writing", value) as it
+    went to the disk, ("written", value) once there. From whole lines only: a line the kill cut off
+    ends the text without a newline, and when the run before was cut (`cut_before`), this run's
+    first line is the end of that one."""
     lines = run_text.split("\n")[:-1]
-    values = {}
+    events = {}
     for line in lines[1:] if cut_before else lines:
-        m = WRITTEN.match(line)
+        m = WRITE.match(line)
         if m:
-            values[m.group(1)] = m.group(2)
-    return values
+            events.setdefault(m.group(2), []).append((m.group(1), m.group(3)))
+    return events
+
+
+def allowed_values(before, events):
+    """What the store may hold for each key: the last value logged written (or, with none, what
+    was there before the run), or one that went to the disk after that value did."""
+    allowed = {}
+    for key in set(before) | set(events):
+        history = events.get(key, [])
+        written = [i for i, (what, _) in enumerate(history) if what == "written"]
+        if written:
+            value = history[written[-1]][1]
+            sent = [i for i, (what, v) in enumerate(history[:written[-1]]) if what == "writing" and v == value]
+            later = history[sent[-1] + 1:] if sent else history[written[-1] + 1:]
+        else:
+            value, later = before.get(key), history
+        allowed[key] = {value} | {v for what, v in later if what == "writing"}
+    return allowed
 
 
 def unlocked(rows, n):
@@ -167,14 +186,10 @@ def flag_problems(rows):
     return problems
 
 
-def lost_values(rows, expected):
-    """Expected values the store does not hold. One write may have reached the disk and not yet
-    the log; so one key may hold a value newer than expected (or be there unexpected)."""
-    differ = [k for k in set(expected) | set(rows) if rows.get(k) != expected.get(k)]
-    missing = [k for k in differ if k not in rows]
-    if len(differ) <= 1 and not missing:
-        return []
-    return [f"{k}: expected {expected.get(k)!r}, stored {rows.get(k)!r}" for k in sorted(differ)]
+def lost_values(rows, allowed):
+    """Keys whose stored value is none the game may have left there."""
+    return [f"{k}: expected {sorted(allowed.get(k, {None}), key=str)!r}, stored {rows.get(k)!r}"
+            for k in sorted(set(allowed) | set(rows)) if rows.get(k) not in allowed.get(k, {None})]
 
 
 class Lane:
@@ -205,7 +220,7 @@ class Lane:
             self.life += 1
             self.folder = self.work / f"life{self.life}"
             rows = {}
-        # What is on disk before this run: the last run's unlogged write, if any, included.
+        # What is on disk before this run: the last run's unlogged writes, if any, included.
         before = rows
         plan = Plan(self.rng, int(rows.get("PuzzleNumber", "1")), int(rows.get("HintKey", "0")))
         scenario, stderr_file = self.work / "round.scn", self.work / "stderr"
@@ -245,7 +260,7 @@ class Lane:
             problems.append(f"the store {problem}")
         else:
             cut = bool(log_before) and not log_before.endswith("\n")
-            problems += lost_values(rows, dict(before, **logged_writes(this_run, cut)))
+            problems += lost_values(rows, allowed_values(before, logged_writes(this_run, cut)))
             problems += flag_problems(rows)
         if problems:
             self.failures += 1
