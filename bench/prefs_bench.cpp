@@ -120,6 +120,8 @@ void BM_PreferenceGetInt(benchmark::State& state) {
     ml::RecordingLog log;
     auto prefs = ml::Preferences::open(folder.path, log);
     prefs->setInt(kKey, 12);
+    // On disk, so the read asks SQLite rather than finding the value still on its way.
+    prefs->flush();
     for (auto _ : state) benchmark::DoNotOptimize(prefs->getInt(kKey, 1));
 }
 
