@@ -203,6 +203,8 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
     scene.setInputHook([&scene] { ml::runInputPhase(scene); });
+    // What a frame sets goes to the disk together, and what reached it is reported, as it ends.
+    scene.setEndHook([prefs = p->prefs.get()] { prefs->endFrame(); });
     p->share->attach(scene);
     p->ads->attach(scene);
     p->analytics->setClock([&scene] { return scene.time(); });

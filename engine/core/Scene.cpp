@@ -1,8 +1,5 @@
 #include "engine/core/Scene.h"
 
-#include "engine/platform/Services.h"
-#include "engine/storage/Preferences.h"
-
 namespace ml {
 
 Scene& Component::scene() const { return owner_->scene(); }
@@ -155,7 +152,7 @@ void Scene::step(double seconds) {
     tweens_.update(now);
     routines_.resumeEndOfFrame(now);
     graveyard_.clear();
-    if (services_->prefs) services_->prefs->endFrame();
+    if (endHook_) endHook_();
 }
 
 }  // namespace ml

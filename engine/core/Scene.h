@@ -9,8 +9,8 @@
 //   6. tweens          every tween advances; completion callbacks run here
 //   7. end of frame    routines waiting for the end of the frame resume
 //   8. clean-up        destroyed objects are freed
-//   9. preferences     what the frame set goes to the disk together; the write observer hears
-//                      of what has reached it since the frame before
+//   9. end hook        the program's own end of the frame (the game's saved values go to the
+//                      disk together there)
 // Rendering happens after step() returns, by whoever owns the window or surface.
 #pragma once
 
@@ -78,8 +78,9 @@ public:
     // Unchanged across a frame, that frame changed nothing a component's update did not.
     std::uint64_t changes() const { return changes_; }
 
-    // The frame. The input hook runs first in every frame.
+    // The frame. The input hook runs first in every frame, the end hook last.
     void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
+    void setEndHook(std::function<void()> hook) { endHook_ = std::move(hook); }
     void step(double seconds);
 
     // While set, components attached to active objects wait for endActivationBatch() before
@@ -103,6 +104,7 @@ private:
     Routines routines_;
     Tweens tweens_;
     std::function<void()> inputHook_;
+    std::function<void()> endHook_;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<Ref<Component>> frameList_;
     int deferDepth_ = 0;
