@@ -210,6 +210,24 @@ check('plays offline once loaded', async (game) => {
   }
 });
 
+// Two tabs would each write their own copy of the data folder over the other's.
+check('a second tab waits, saying the game is open in another, and plays on once that one closes', async (game) => {
+  const second = await game.page.browser().newPage();
+  await second.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'load' });
+  const status = () => second.$eval('#loading-status', (e) => e.textContent);
+  await game.until('the second tab to say so', async () => (await status()).includes('open in another tab'), 10_000);
+  await sleep(2000);
+  if (await second.evaluate(() => window.mindlarkFirstFrameAt)) throw new Error('the second tab started the game as well');
+  await second.screenshot({ path: join(shots, 'second-tab.png') });
+  await game.page.close();
+  game.page = second;
+  await second.waitForFunction(() => window.mindlarkFirstFrameAt, { timeout: 90_000 });
+  await game.tap('@OnMenu');
+  await game.active('@OnSoundClick');
+  await sleep(800);
+  if (!(await game.where('@SoundOffMarker'))[2]) throw new Error('the first tab\'s sound switch did not reach the second');
+});
+
 async function main() {
   const server = await serveSite(site, port);
   const browser = await launchPhone(modulesArg);

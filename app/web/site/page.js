@@ -1,6 +1,7 @@
 // The page around the game: the flags it starts with, the loading bar, the data folder kept in
-// the browser's storage, a hidden text field for the phone's keyboard, sound that starts with
-// the first touch, and the service worker that keeps the site for offline play.
+// the browser's storage (by one tab at a time), a hidden text field for the phone's keyboard,
+// sound that starts with the first touch, and the service worker that keeps the site for
+// offline play.
 'use strict';
 (() => {
   const canvas = document.getElementById('canvas');
@@ -30,21 +31,47 @@
       }
     });
   }
+  // One tab at a time: each holds the whole folder in memory and writes all of it back, so a
+  // second tab would put its older copy over the first one's newer progress. The tab that has
+  // the folder holds a lock for as long as it lives; another says so and starts once that tab
+  // is gone, from what it saved.
+  let held = false;
+  const SAY_ELSEWHERE_MS = 400;  // long enough for a reloaded page's old self to let go
+  function holdDataFolder(then) {
+    if (!navigator.locks) {  // too old a browser to tell its tabs apart
+      held = true;
+      return then();
+    }
+    const elsewhere = setTimeout(() => {
+      loading.classList.add('elsewhere');
+      statusLine.textContent = 'Mindlark is open in another tab.\nClose it there to play here.';
+    }, SAY_ELSEWHERE_MS);
+    navigator.locks.request('mindlark-data-folder', () => {
+      clearTimeout(elsewhere);
+      loading.classList.remove('elsewhere');
+      statusLine.textContent = 'Loading…';
+      held = true;
+      then();
+      return new Promise(() => {});  // never settles: the lock goes with the page
+    });
+  }
   function mountStorage() {
-    FS.mkdir(DATA);
-    FS.mount(IDBFS, {}, DATA);
-    FS.chmod(DATA, 0o700);  // the mount makes it 0777, and the game refuses a folder others may write
     addRunDependency('mindlark-storage');
-    FS.syncfs(true, (err) => {
-      if (err) console.warn('mindlark: the saved data could not be read; starting afresh', err);
-      removeRunDependency('mindlark-storage');
+    holdDataFolder(() => {
+      FS.mkdir(DATA);
+      FS.mount(IDBFS, {}, DATA);
+      FS.chmod(DATA, 0o700);  // the mount makes it 0777, and the game refuses a folder others may write
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('mindlark: the saved data could not be read; starting afresh', err);
+        removeRunDependency('mindlark-storage');
+      });
     });
   }
   // The last chance to keep what the game wrote to its log and files since the last save.
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden' && window.FS) save(false);
+    if (document.visibilityState === 'hidden' && held) save(false);
   });
-  window.addEventListener('pagehide', () => window.FS && save(false));
+  window.addEventListener('pagehide', () => held && save(false));
 
   // ---- The phone's keyboard. The field keeps one marker character before the cursor, so a
   // phone whose keyboard sends no key codes still shows a deletion as a shorter value.
