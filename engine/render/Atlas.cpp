@@ -61,12 +61,12 @@ bool Atlas::room(int w, int h, SDL_Point& at) {
 }
 
 const Atlas::Place* Atlas::insert(const std::string& key, const RgbaImage& image, Place extra,
-                                  const std::shared_ptr<SDL_Renderer>& renderer) {
+                                  const std::shared_ptr<SDL_Renderer>& renderer, bool forNow) {
     if (!takes(image.width, image.height) || !texture(renderer)) return nullptr;
     const int w = image.width + 2 * kBorder, h = image.height + 2 * kBorder;
     SDL_Point at;
     if (!room(w, h, at)) {
-        full_ = true;
+        full_ = full_ || forNow;
         return nullptr;
     }
     // The picture with its edge pixels repeated around it: filtering near its edge, as when it

@@ -34,9 +34,10 @@ public:
     // Null when absent.
     const Place* find(const std::string& key) const;
     // Copies `image` in; null when the atlas does not take its size, is full (draw it on its
-    // own) or the renderer refuses.
+    // own) or the renderer refuses. A picture that finds it full makes it start over, unless it
+    // is one wanted only later (`forNow` false): what would go is on screen now.
     const Place* insert(const std::string& key, const RgbaImage& image, Place extra,
-                        const std::shared_ptr<SDL_Renderer>& renderer);
+                        const std::shared_ptr<SDL_Renderer>& renderer, bool forNow = true);
     // Whether a picture this size is one the atlas takes.
     bool takes(int width, int height) const;
     // A frame begins: if the last one found it full, and it has not started over for a while,

@@ -160,7 +160,7 @@ Picture Painter::Impl::keepPicture(TextureCache& cache, std::string_view tag, co
     if (shared && atlas.takes(image.width, image.height) &&
         atlas.insert(std::string(tag) + key, image,
                      {{}, about.pad, about.contentWidth, about.contentHeight, about.originX, about.originY},
-                     target.rendererHandle()))
+                     target.rendererHandle(), !rehearsing))
         return *findPicture(cache, tag, key);
     CachedTexture made;
     made.pad = about.pad, made.contentWidth = about.contentWidth, made.contentHeight = about.contentHeight;

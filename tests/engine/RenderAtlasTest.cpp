@@ -28,12 +28,12 @@ struct RenderAtlas : ::testing::Test {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return target->readPixels();
     }
-    const Atlas::Place* add(const std::string& key, int w, int h, Pixel colour) {
+    const Atlas::Place* add(const std::string& key, int w, int h, Pixel colour, bool forNow = true) {
         RgbaImage image(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) image.setPixel(x, y, colour);
         image.setPixel(0, 0, {1, 2, 3, 4});
-        return atlas.insert(key, image, {{}, 7, 0, 0, 0, 0}, target->rendererHandle());
+        return atlas.insert(key, image, {{}, 7, 0, 0, 0, 0}, target->rendererHandle(), forNow);
     }
 
     std::unique_ptr<RenderTarget> target;
@@ -90,6 +90,19 @@ TEST_F(RenderAtlas, WhenFullItRefusesThenStartsOverBetweenFramesButNotAgainSoon)
     atlas.nextFrame();
     for (int i = 0; i < 100; ++i) atlas.nextFrame();
     EXPECT_EQ(atlas.startsOver(), 2) << "not full, it keeps its pictures";
+}
+
+// A picture made ahead, for a screen still to come, goes elsewhere rather than have the
+// pictures on screen now made anew.
+TEST_F(RenderAtlas, APictureWantedLaterThatFindsItFullLeavesItAsItIs) {
+    int added = 0;
+    while (add("p" + std::to_string(added), 12, 12, {9, 9, 9, 255}, false)) ++added;
+    atlas.nextFrame();
+    EXPECT_EQ(atlas.startsOver(), 0);
+    EXPECT_NE(atlas.find("p0"), nullptr);
+    EXPECT_EQ(add("now", 12, 12, {9, 9, 9, 255}), nullptr);
+    atlas.nextFrame();
+    EXPECT_EQ(atlas.startsOver(), 1) << "one for the screen now still makes room";
 }
 
 TEST_F(RenderAtlas, PicturesThatWouldCrowdItOutGoElsewhere) {
