@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "app/SceneDrawing.h"
@@ -24,6 +26,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Services.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Png.h"
 #include "engine/render/RenderTarget.h"
@@ -64,6 +67,7 @@ struct GameApp::Parts {
     ml::Services services;
     std::unique_ptr<ml::RenderTarget> target;
     std::unique_ptr<SceneDrawing> drawing;
+    std::unique_ptr<ml::Fonts> fonts;  // opened before the first draw, which takes them
     std::unique_ptr<ml::Scene> scene;
     long long framesStepped = 0;
     bool inWindow = false;
@@ -85,6 +89,27 @@ PixelExtent fittedWindowSize() {
     const float scale = std::min({1.0f, usable.h * 0.92f / ml::kLogicalScreen.y, usable.w * 0.92f / ml::kLogicalScreen.x});
     return {std::max(1, static_cast<int>(ml::kLogicalScreen.x * scale)),
             std::max(1, static_cast<int>(ml::kLogicalScreen.y * scale))};
+}
+
+// `work` on a thread of its own, to be waited for at get(); where no thread is to be had, at
+// get() on the caller's. The browser build without threads is such a place, though it makes
+// no error of it: a thread asked for there never runs.
+template <class Work>
+auto beside(Work work) {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+    }
+#endif
+    return std::async(std::launch::deferred, std::move(work));
+}
+
+// The faces the game screen draws in, opened (files found, read and set up) and ready.
+std::unique_ptr<ml::Fonts> openFonts(ml::Log& log) {
+    auto fonts = std::make_unique<ml::Fonts>(log);
+    for (const ml::FontFace face : {ml::FontFace::Main, ml::FontFace::Symbols, ml::FontFace::Emoji}) fonts->file(face);
+    return fonts;
 }
 
 std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string& error) {
@@ -142,20 +167,28 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
     prepareSounds(*p->audio, !options.headless);
-    p->prefs = ml::Preferences::open(data, p->log);
-    // Each value on disk is reported, so a crash test can check that none is ever lost; and each
-    // on its way there, as it may reach the disk a frame before its report.
-    p->prefs->setWriteObserver([log = &p->log](std::string_view key, std::string_view value) {
-        log->note("written " + std::string(key) + "=" + std::string(value));
-    });
-    p->prefs->setHandOverObserver([log = &p->log](std::string_view key, std::string_view value) {
-        log->note("writing " + std::string(key) + "=" + std::string(value));
-    });
-    if (options.startPuzzle) {
-        // Unlocked first, so that no crash leaves a locked puzzle current.
-        p->prefs->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
-        p->prefs->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
-    }
+    // In a window the saved store and the fonts are opened on another core while the window is
+    // set up (mostly the display's library at work); nothing here touches them until they are
+    // taken. Declared after what it uses, so a failure below waits for it.
+    auto open = [&options, &data, log = &p->log, window = !options.headless] {
+        auto store = ml::Preferences::open(data, *log);
+        // Each value on disk is reported, so a crash test can check that none is ever lost; and
+        // each on its way there, as it may reach the disk a frame before its report.
+        store->setWriteObserver([log](std::string_view key, std::string_view value) {
+            log->note("written " + std::string(key) + "=" + std::string(value));
+        });
+        store->setHandOverObserver([log](std::string_view key, std::string_view value) {
+            log->note("writing " + std::string(key) + "=" + std::string(value));
+        });
+        if (options.startPuzzle) {
+            // Unlocked first, so that no crash leaves a locked puzzle current.
+            store->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
+            store->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
+        }
+        return std::pair(std::move(store), window ? openFonts(*log) : nullptr);
+    };
+    auto opened = options.headless ? std::async(std::launch::deferred, open) : beside(open);
+    if (options.headless) opened.wait();  // at once, for a log in the same order every run
 
     std::error_code ec;
     if (!std::filesystem::is_directory(options.assetsDir, ec)) {
@@ -176,7 +209,6 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     ml::Services& s = p->services;
     s.log = &p->log;
-    s.prefs = p->prefs.get();
     s.assets = p->assets.get();
     s.picturesAhead = p->picturesAhead.get();
     s.input = &p->input;
@@ -199,6 +231,10 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     p->target = makeTarget(options, error);
     if (!p->target) return nullptr;
+    auto [store, fonts] = opened.get();
+    p->prefs = std::move(store);
+    s.prefs = p->prefs.get();
+    p->fonts = std::move(fonts);
 
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
@@ -260,7 +296,8 @@ void GameApp::startAfterFirstFrame() {
 
 void GameApp::render() {
     // Made at the first draw: a headless run that takes no picture needs neither fonts nor painter.
-    if (!parts_->drawing) parts_->drawing = std::make_unique<SceneDrawing>(*parts_->target, parts_->log);
+    if (!parts_->drawing)
+        parts_->drawing = std::make_unique<SceneDrawing>(*parts_->target, parts_->log, std::move(parts_->fonts));
     parts_->drawing->draw(*parts_->scene);
 }
 

@@ -1,5 +1,7 @@
 #include "app/SceneDrawing.h"
 
+#include <utility>
+
 #include "engine/assets/PicturesAhead.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Fonts.h"
@@ -13,8 +15,10 @@ constexpr ml::Color kBackground{1, 1, 1, 1};
 constexpr ml::Color kBars{0.08f, 0.09f, 0.1f, 1};
 }  // namespace
 
-SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log)
-    : fonts_(std::make_unique<ml::Fonts>(log)),
+SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log) : SceneDrawing(target, log, nullptr) {}
+
+SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts)
+    : fonts_(fonts ? std::move(fonts) : std::make_unique<ml::Fonts>(log)),
       painter_(std::make_unique<ml::Painter>(target, *fonts_, log)),
       renderer_(std::make_unique<ml::SceneRenderer>(*painter_)) {
     painter_->setBarColor(kBars);

@@ -18,6 +18,8 @@ namespace mindlark {
 class SceneDrawing {
 public:
     SceneDrawing(ml::RenderTarget& target, ml::Log& log);
+    // With fonts opened already (null: the drawing opens its own).
+    SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts);
     ~SceneDrawing();
     SceneDrawing(const SceneDrawing&) = delete;
     SceneDrawing& operator=(const SceneDrawing&) = delete;
