@@ -167,10 +167,21 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
     p->audio = std::make_unique<ml::AudioDevice>(
         p->log, options.headless ? ml::AudioOutput::GameClock : ml::AudioOutput::Speakers);
     prepareSounds(*p->audio, !options.headless);
-    // In a window the saved store and the fonts are opened on another core while the window is
-    // set up (mostly the display's library at work); nothing here touches them until they are
-    // taken. Declared after what it uses, so a failure below waits for it.
-    auto open = [&options, &data, log = &p->log, window = !options.headless] {
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
+        error = "the assets folder " + options.assetsDir + " does not exist";
+        return nullptr;
+    }
+    ml::registerEngineTypes(p->registry);
+    registerGameTypes(p->registry);
+    p->assets = std::make_unique<ml::Assets>(options.assetsDir, p->registry, &p->log);
+
+    // In a window the saved store is opened, the game screen read and the fonts opened on
+    // another core while the window is set up (mostly the display's library at work); nothing
+    // here touches them until they are taken. Declared after what it uses, so a failure below
+    // waits for it.
+    auto open = [&options, &data, log = &p->log, assets = p->assets.get(), window = !options.headless] {
         auto store = ml::Preferences::open(data, *log);
         // Each value on disk is reported, so a crash test can check that none is ever lost; and
         // each on its way there, as it may reach the disk a frame before its report.
@@ -185,19 +196,14 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
             store->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
             store->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
         }
-        return std::pair(std::move(store), window ? openFonts(*log) : nullptr);
+        if (!window) return std::pair(std::move(store), std::unique_ptr<ml::Fonts>());
+        // Kept by the assets for the load below, which says what is wrong with it if anything is.
+        std::string unused;
+        assets->load(kGameScreen, unused);
+        return std::pair(std::move(store), openFonts(*log));
     };
     auto opened = options.headless ? std::async(std::launch::deferred, open) : beside(open);
     if (options.headless) opened.wait();  // at once, for a log in the same order every run
-
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
-        error = "the assets folder " + options.assetsDir + " does not exist";
-        return nullptr;
-    }
-    ml::registerEngineTypes(p->registry);
-    registerGameTypes(p->registry);
-    p->assets = std::make_unique<ml::Assets>(options.assetsDir, p->registry, &p->log);
     p->picturesAhead = std::make_unique<ml::PicturesAhead>(*p->assets);
 
     // Controllers only rumble for a player at a window (looked for after the first frame, see
