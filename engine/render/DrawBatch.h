@@ -1,11 +1,15 @@
-// Triangles gathered while they share a texture and blend mode, and sent to the renderer as one
-// call when either changes, when the clip changes, and before the picture is read or shown:
-// a call costs far more than its triangles on a GPU, most of all in a browser. Drawing order is
-// kept: a batch is sent whole before the next one starts.
+// Draws gathered into batches, each sent to the renderer as one call: a call costs far more than
+// its triangles on a GPU, most of all in a browser, and a screen alternates between a few kinds
+// of drawing (plain fills, see-through edges, pictures) shape after shape. A batch holds one kind:
+// one texture, blend and clip, and for overwriting fills one colour. A draw joins the latest
+// open batch of its kind unless it overlaps something gathered since into a later batch, so the
+// picture is the one drawing in order gives. A few batches stay open; all are sent before the
+// picture is read or shown.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -13,8 +17,16 @@ namespace ml {
 
 class DrawBatch {
 public:
-    // Starts gathering for `texture` (null: plain colour) and `blend`, sending what was gathered
-    // for another first.
+    // Batches open at once: enough for the kinds one shape or label takes and a few more.
+    static constexpr int kOpen = 8;
+    // Places a batch remembers it has drawn on before it keeps only their bounds: an overlap
+    // test walks them all.
+    static constexpr std::size_t kPlaces = 128;
+
+    // The clip, in pixels, of the draws that follow; what falls outside it is left out, an
+    // empty one leaves everything out.
+    void clip(const SDL_Rect& rect) { clip_ = rect; }
+    // What the draws that follow show: `texture` (null: plain colour) drawn with `blend`.
     void use(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend);
     // A rectangle in pixels showing `uv` (texture coordinates) of the current texture.
     void quad(const SDL_FRect& where, const SDL_FRect& uv, SDL_Color color);
@@ -24,19 +36,37 @@ public:
     // its colour: the software renderer fills those fast, but blends a rectangle sent as
     // geometry whatever the blend mode says.
     void overwrite(SDL_Renderer* renderer, const SDL_Rect& where, SDL_Color color);
+    // Sends every open batch, oldest first.
     void flush();
     // Calls sent to the renderer so far, for tests.
     long calls() const { return calls_; }
 
 private:
+    struct Kind {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool overwriting = false;
+        SDL_Color color{};  // of an overwriting fill
+        SDL_Rect clip{};
+        bool operator==(const Kind& other) const;
+    };
+    struct Batch {
+        Kind kind;
+        std::vector<SDL_Rect> rects;  // an overwriting fill's
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<SDL_Rect> places;  // what it draws on, at least
+    };
+    // The batch a draw of `kind` on `place` (within the clip) joins, opened if need be.
+    Batch& batchFor(const Kind& kind, const SDL_Rect& place);
+    void send(Batch& batch);
+    void setRenderer(SDL_Renderer* renderer);
+
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
-    bool overwriting_ = false;
-    SDL_Color color_{};
-    std::vector<SDL_Rect> rects_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    Kind wanted_;
+    SDL_Rect clip_{-(1 << 28), -(1 << 28), 1 << 29, 1 << 29};
+    std::array<Batch, kOpen> batches_;  // the first `open_`, oldest first
+    int open_ = 0;
     long calls_ = 0;
 };
 

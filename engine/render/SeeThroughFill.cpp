@@ -14,7 +14,7 @@ bool SeeThroughFill::fill(const std::shared_ptr<SDL_Renderer>& renderer, const S
         tiles_.clear();
     }
     if (!software_) return false;
-    const GpuTexture* tile = tileFor(renderer, color);
+    const GpuTexture* tile = tileFor(renderer, color, batch);
     if (!tile) return false;
     batch.use(renderer.get(), tile->get(), SDL_BLENDMODE_BLEND);
     // Copied at its own size, tile by tile: a stretched copy takes the slow way again.
@@ -28,7 +28,8 @@ bool SeeThroughFill::fill(const std::shared_ptr<SDL_Renderer>& renderer, const S
     return true;
 }
 
-const GpuTexture* SeeThroughFill::tileFor(const std::shared_ptr<SDL_Renderer>& renderer, SDL_Color color) {
+const GpuTexture* SeeThroughFill::tileFor(const std::shared_ptr<SDL_Renderer>& renderer, SDL_Color color,
+                                          DrawBatch& batch) {
     const Uint32 rgb = static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
     const auto found = std::find_if(tiles_.begin(), tiles_.end(), [rgb](const Tile& t) { return t.rgb == rgb; });
     if (found != tiles_.end()) {
@@ -40,7 +41,10 @@ const GpuTexture* SeeThroughFill::tileFor(const std::shared_ptr<SDL_Renderer>& r
     GpuTexture texture = GpuTexture::opaque(renderer, SDL_PIXELFORMAT_RGB888, pixels.data(), kTile, kTile);
     if (!texture.get()) return nullptr;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    if (tiles_.size() >= kColours) tiles_.erase(tiles_.begin());
+    if (tiles_.size() >= kColours) {
+        batch.flush();  // what waits to be drawn may copy the tile let go
+        tiles_.erase(tiles_.begin());
+    }
     tiles_.push_back({rgb, std::move(texture)});
     return &tiles_.back().texture;
 }

@@ -31,7 +31,7 @@ private:
         Uint32 rgb;
         GpuTexture texture;
     };
-    const GpuTexture* tileFor(const std::shared_ptr<SDL_Renderer>& renderer, SDL_Color color);
+    const GpuTexture* tileFor(const std::shared_ptr<SDL_Renderer>& renderer, SDL_Color color, DrawBatch& batch);
 
     const SDL_Renderer* checked_ = nullptr;
     bool software_ = false;
