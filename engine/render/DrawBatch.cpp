@@ -72,9 +72,7 @@ void DrawBatch::quad(const SDL_FRect& where, const SDL_FRect& uv, SDL_Color colo
     const SDL_Rect pixels = pixelsOf(where.x, where.y, x1, y1, 0);
     SDL_Rect place;
     if (!SDL_IntersectRect(&pixels, &clip_, &place)) return;
-    Kind kind = wanted_;
-    kind.clip = clip_;
-    Batch& batch = batchFor(kind, place);
+    Batch& batch = batchFor(wantedHere(), place);
     const int first = static_cast<int>(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), {{{where.x, where.y}, color, {uv.x, uv.y}},
                                                  {{x1, where.y}, color, {u1, uv.y}},
@@ -83,8 +81,14 @@ void DrawBatch::quad(const SDL_FRect& where, const SDL_FRect& uv, SDL_Color colo
     batch.indices.insert(batch.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
-void DrawBatch::triangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
-    if (vertices.empty() || indices.empty()) return;
+DrawBatch::Kind DrawBatch::wantedHere() const {
+    Kind kind = wanted_;
+    kind.clip = clip_;
+    return kind;
+}
+
+bool DrawBatch::placeOf(std::span<const SDL_Vertex> vertices, SDL_Rect& place) const {
+    if (vertices.empty()) return false;
     float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
     for (const SDL_Vertex& v : vertices) {
         x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
@@ -92,27 +96,39 @@ void DrawBatch::triangles(std::span<const SDL_Vertex> vertices, std::span<const 
     }
     // A pixel more all round: a rasteriser may round a slanted edge outwards.
     const SDL_Rect pixels = pixelsOf(x0, y0, x1, y1, 1);
+    return SDL_IntersectRect(&pixels, &clip_, &place);
+}
+
+void DrawBatch::triangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
     SDL_Rect place;
-    if (!SDL_IntersectRect(&pixels, &clip_, &place)) return;
-    Kind kind = wanted_;
-    kind.clip = clip_;
-    Batch& batch = batchFor(kind, place);
+    if (indices.empty() || !placeOf(vertices, place)) return;
+    Batch& batch = batchFor(wantedHere(), place);
     const int first = static_cast<int>(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
     batch.indices.reserve(batch.indices.size() + indices.size());
     for (int i : indices) batch.indices.push_back(first + i);
 }
 
-DrawBatch::Batch& DrawBatch::batchFor(const Kind& kind, const SDL_Rect& place) {
+bool DrawBatch::joins(std::span<const SDL_Vertex> vertices) const {
+    SDL_Rect place;
+    return !placeOf(vertices, place) || joinable(wantedHere(), place) >= 0;
+}
+
+int DrawBatch::joinable(const Kind& kind, const SDL_Rect& place) const {
     for (int i = open_ - 1; i >= 0; --i) {
-        Batch& batch = batches_[i];
-        if (batch.kind == kind) {
-            note(batch.places, place);
-            return batch;
-        }
+        const Batch& batch = batches_[i];
+        if (batch.kind == kind) return i;
         // Drawn before this batch, the draw would go under what it holds there.
         if (std::any_of(batch.places.begin(), batch.places.end(), [&](const SDL_Rect& p) { return overlap(p, place); }))
-            break;
+            return -1;
+    }
+    return -1;
+}
+
+DrawBatch::Batch& DrawBatch::batchFor(const Kind& kind, const SDL_Rect& place) {
+    if (const int i = joinable(kind, place); i >= 0) {
+        note(batches_[i].places, place);
+        return batches_[i];
     }
     if (open_ == kOpen) {
         send(batches_[0]);

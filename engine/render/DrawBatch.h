@@ -32,6 +32,8 @@ public:
     void quad(const SDL_FRect& where, const SDL_FRect& uv, SDL_Color color);
     // Triangles as given; `indices` refer to `vertices`.
     void triangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices);
+    // Whether triangles among `vertices` would join a batch open now rather than start one.
+    bool joins(std::span<const SDL_Vertex> vertices) const;
     // An opaque rectangle of plain colour that overwrites what is there, gathered with others of
     // its colour: the software renderer fills those fast, but blends a rectangle sent as
     // geometry whatever the blend mode says.
@@ -57,8 +59,13 @@ private:
         std::vector<int> indices;
         std::vector<SDL_Rect> places;  // what it draws on, at least
     };
-    // The batch a draw of `kind` on `place` (within the clip) joins, opened if need be.
+    // The open batch a draw of `kind` on `place` (within the clip) may join; -1 when none.
+    int joinable(const Kind& kind, const SDL_Rect& place) const;
+    // That batch, or one opened for it.
     Batch& batchFor(const Kind& kind, const SDL_Rect& place);
+    // What triangles among `vertices` may touch, within the clip; false when nothing.
+    bool placeOf(std::span<const SDL_Vertex> vertices, SDL_Rect& place) const;
+    Kind wantedHere() const;
     void send(Batch& batch);
     void setRenderer(SDL_Renderer* renderer);
 

@@ -46,6 +46,11 @@ void separatePairs(std::span<const int> in, std::vector<int>& out) {
 
 }  // namespace
 
+// A shape drawn as triangles may blend its solid ones when its box is smaller than this, in
+// pixels, and they are no more than so many: each costs the software renderer a scratch picture.
+constexpr float kBlendedSolidPixels = 64 * 64;
+constexpr std::size_t kBlendedSolidTriangles = 16;
+
 void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* texture, Rect uv) {
     if (mesh.indices.empty() || rehearsing) return;
     const Uint8 r = Color::to8(color.r), g = Color::to8(color.g), b = Color::to8(color.b);
@@ -54,21 +59,30 @@ void Painter::Impl::submit(const Affine& pixels, Color color, SDL_Texture* textu
     SDL_Texture* plain = software ? nullptr : atlas.texture(target.rendererHandle());
     const SDL_FPoint white = atlas.white();
     vertices.resize(mesh.vertices.size());
+    Vec2 low = pixels.apply(mesh.vertices[0].position), high = low;
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const MeshVertex& v = mesh.vertices[i];
         const Vec2 p = pixels.apply(v.position);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)}, high = {std::max(high.x, p.x), std::max(high.y, p.y)};
         const SDL_FPoint at = texture ? SDL_FPoint{uv.x + v.uv.x * uv.w, uv.y + v.uv.y * uv.h} : white;
         vertices[i] = {{p.x, p.y}, {r, g, b, Color::to8(color.a * v.coverage)}, at};
     }
     // Opaque solid triangles overwrite instead of blending: the same pixels, and much less work
-    // for the software renderer.
+    // for the software renderer, which blends each triangle through a scratch picture of its
+    // own. But where that would start a batch of their own for a small shape (a piece of
+    // confetti overlapping the last, a pin's head over its stick), they blend with its edges,
+    // in one call for all the shapes around it.
     const std::span<const int> all(mesh.indices);
     std::size_t first = 0;
     if (!texture && !plain && color.a >= 1 && mesh.solidIndices > 0) {
-        separatePairs(all.first(mesh.solidIndices), indices);
         batch.use(renderer, nullptr, SDL_BLENDMODE_NONE);
-        batch.triangles(vertices, indices);
-        first = mesh.solidIndices;
+        const bool small = mesh.solidIndices <= 3 * kBlendedSolidTriangles &&
+                           (high.x - low.x) * (high.y - low.y) < kBlendedSolidPixels;
+        if (!small || batch.joins(vertices)) {
+            separatePairs(all.first(mesh.solidIndices), indices);
+            batch.triangles(vertices, indices);
+            first = mesh.solidIndices;
+        }
     }
     if (first < all.size()) {
         separatePairs(all.subspan(first), indices);

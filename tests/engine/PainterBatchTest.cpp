@@ -110,6 +110,43 @@ TEST_F(PainterBatch, AFullAtlasLeavesNothingOut) {
             ASSERT_EQ(at(full, {x, y}), at(alone, {x, y})) << x << ", " << y;
 }
 
+// A burst of small tilted shapes heaped on one another (confetti as it starts) is one call, not
+// two for each, and the same picture as drawing them one at a time.
+TEST_F(PainterBatch, ABurstOfSmallOverlappingShapesIsOneCall) {
+    auto burst = [](Painter& p, const std::function<void()>& afterEach) {
+        const Color colours[] = {kBlue, kRed, kBlack};
+        for (int i = 0; i < 60; ++i) {
+            const Affine place = Affine::trs({300 + (i % 7) * 6.0f, 400 + (i % 5) * 5.0f}, i * 37.0f + 10, {1, 1});  // never upright
+            p.fillRect(place, Rect::centered({0, 0}, {20, 12}), colours[i % 3]);
+            afterEach();
+        }
+    };
+    frame();
+    const long before = painter->drawCalls();
+    burst(*painter, [] {});
+    const RgbaImage gathered = frame();
+    EXPECT_EQ(painter->drawCalls() - before, 1);
+    painter->clear(kPaper);
+    burst(*painter, [&] { frame(); });
+    EXPECT_EQ(frame().rgba, gathered.rgba);
+}
+
+// A small opaque shape blends its inside when that saves a call, and overwrites it when it can
+// join other shapes' insides: the picture is the same either way.
+TEST_F(PainterBatch, ASmallShapesInsideIsTheSameBlendedOrOverwritten) {
+    const Affine tilted = Affine::trs({500, 800}, 30, {1, 1});
+    const Rect piece = Rect::centered({0, 0}, {20, 12});
+    painter->fillRect(tilted, piece, kRed);  // alone, it blends
+    const RgbaImage alone = frame();
+    painter->clear(kPaper);
+    painter->fillRect(Affine::trs({200, 200}, 30, {1, 1}), Rect::centered({0, 0}, {200, 120}), kBlue);
+    painter->fillRect(tilted, piece, kRed);  // after a large shape's inside, it joins that
+    const RgbaImage joined = frame();
+    EXPECT_GT(inkIn(alone, {480, 780, 40, 40}).count, 150);
+    for (float y = 780; y < 820; ++y)
+        for (float x = 480; x < 520; ++x) ASSERT_EQ(at(alone, {x, y}), at(joined, {x, y})) << x << ", " << y;
+}
+
 // A picture the caller lets go before the frame is shown is drawn all the same.
 TEST_F(PainterBatch, APictureLetGoBeforeTheFrameIsShownStillDraws) {
     {
