@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/SceneDrawing.h"
 #include "audio/SoundClips.h"
@@ -21,11 +23,13 @@
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/PicturesAhead.h"
 #include "engine/assets/Registry.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Services.h"
+#include "engine/render/EmojiStrike.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Png.h"
@@ -67,7 +71,9 @@ struct GameApp::Parts {
     ml::Services services;
     std::unique_ptr<ml::RenderTarget> target;
     std::unique_ptr<SceneDrawing> drawing;
-    std::unique_ptr<ml::Fonts> fonts;  // opened before the first draw, which takes them
+    // Opened, and the game screen's emoji decoded, before the first draw, which takes them.
+    std::unique_ptr<ml::Fonts> fonts;
+    DecodedEmoji emoji;
     std::unique_ptr<ml::Scene> scene;
     long long framesStepped = 0;
     bool inWindow = false;
@@ -91,17 +97,24 @@ PixelExtent fittedWindowSize() {
             std::max(1, static_cast<int>(ml::kLogicalScreen.y * scale))};
 }
 
+// The browser build without threads has none to offer, though it makes no error of it: a
+// thread asked for there never runs.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 // `work` on a thread of its own, to be waited for at get(); where no thread is to be had, at
-// get() on the caller's. The browser build without threads is such a place, though it makes
-// no error of it: a thread asked for there never runs.
+// get() on the caller's.
 template <class Work>
 auto beside(Work work) {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
+    if (kThreads) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+        }
     }
-#endif
     return std::async(std::launch::deferred, std::move(work));
 }
 
@@ -111,6 +124,25 @@ std::unique_ptr<ml::Fonts> openFonts(ml::Log& log) {
     for (const ml::FontFace face : {ml::FontFace::Main, ml::FontFace::Symbols, ml::FontFace::Emoji}) fonts->file(face);
     return fonts;
 }
+
+// The emoji that the images of `node` and below show, each once.
+void emojiShown(const ml::TemplateNode& node, std::vector<std::string>& names) {
+    for (const auto& component : node.components) {
+        if (!component.type || component.type->name != "Image") continue;
+        for (const auto& [field, value] : component.fields)
+            if (field && field->name == "emoji" && value.is_string() && !value.get_ref<const std::string&>().empty() &&
+                std::find(names.begin(), names.end(), value.get_ref<const std::string&>()) == names.end())
+                names.push_back(value.get<std::string>());
+    }
+    for (const ml::TemplateNode& child : node.children) emojiShown(child, names);
+}
+
+// What is opened beside the window.
+struct Opened {
+    std::unique_ptr<ml::Preferences> store;
+    std::unique_ptr<ml::Fonts> fonts;
+    DecodedEmoji emoji;
+};
 
 std::unique_ptr<ml::RenderTarget> makeTarget(const Options& options, std::string& error) {
     if (options.headless) {
@@ -196,11 +228,18 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
             store->setInt(prefs::unlockedKey(*options.startPuzzle), 1);
             store->setInt(prefs::kPuzzleNumber, *options.startPuzzle);
         }
-        if (!window) return std::pair(std::move(store), std::unique_ptr<ml::Fonts>());
+        Opened opened{std::move(store), nullptr, {}};
+        if (!window) return opened;
         // Kept by the assets for the load below, which says what is wrong with it if anything is.
         std::string unused;
-        assets->load(kGameScreen, unused);
-        return std::pair(std::move(store), openFonts(*log));
+        const auto screen = assets->load(kGameScreen, unused);
+        opened.fonts = openFonts(*log);
+        // Each in a fraction of a millisecond, the ones waiting off the screen too: worth it
+        // only on a core of its own.
+        std::vector<std::string> names;
+        if (screen && kThreads) emojiShown(screen->root, names);
+        for (std::string& name : names) opened.emoji.emplace_back(name, ml::decodeEmoji(*opened.fonts, name));
+        return opened;
     };
     auto opened = options.headless ? std::async(std::launch::deferred, open) : beside(open);
     if (options.headless) opened.wait();  // at once, for a log in the same order every run
@@ -237,10 +276,11 @@ std::unique_ptr<GameApp> GameApp::create(const Options& options, std::string& er
 
     p->target = makeTarget(options, error);
     if (!p->target) return nullptr;
-    auto [store, fonts] = opened.get();
-    p->prefs = std::move(store);
+    Opened ready = opened.get();
+    p->prefs = std::move(ready.store);
     s.prefs = p->prefs.get();
-    p->fonts = std::move(fonts);
+    p->fonts = std::move(ready.fonts);
+    p->emoji = std::move(ready.emoji);
 
     p->scene = std::make_unique<ml::Scene>(s);
     ml::Scene& scene = *p->scene;
@@ -303,7 +343,8 @@ void GameApp::startAfterFirstFrame() {
 void GameApp::render() {
     // Made at the first draw: a headless run that takes no picture needs neither fonts nor painter.
     if (!parts_->drawing)
-        parts_->drawing = std::make_unique<SceneDrawing>(*parts_->target, parts_->log, std::move(parts_->fonts));
+        parts_->drawing = std::make_unique<SceneDrawing>(*parts_->target, parts_->log, std::move(parts_->fonts),
+                                                         std::move(parts_->emoji));
     parts_->drawing->draw(*parts_->scene);
 }
 

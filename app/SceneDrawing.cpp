@@ -15,13 +15,14 @@ constexpr ml::Color kBackground{1, 1, 1, 1};
 constexpr ml::Color kBars{0.08f, 0.09f, 0.1f, 1};
 }  // namespace
 
-SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log) : SceneDrawing(target, log, nullptr) {}
+SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log) : SceneDrawing(target, log, nullptr, {}) {}
 
-SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts)
+SceneDrawing::SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts, DecodedEmoji emoji)
     : fonts_(fonts ? std::move(fonts) : std::make_unique<ml::Fonts>(log)),
       painter_(std::make_unique<ml::Painter>(target, *fonts_, log)),
       renderer_(std::make_unique<ml::SceneRenderer>(*painter_)) {
     painter_->setBarColor(kBars);
+    painter_->keepEmoji(std::move(emoji));
 }
 
 SceneDrawing::~SceneDrawing() = default;

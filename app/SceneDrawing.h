@@ -3,6 +3,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/RgbaImage.h"
 
 namespace ml {
 class Fonts;
@@ -15,11 +20,14 @@ class SceneRenderer;
 
 namespace mindlark {
 
+// Emoji pictures by name, as ml::decodeEmoji makes them.
+using DecodedEmoji = std::vector<std::pair<std::string, ml::RgbaImage>>;
+
 class SceneDrawing {
 public:
     SceneDrawing(ml::RenderTarget& target, ml::Log& log);
-    // With fonts opened already (null: the drawing opens its own).
-    SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts);
+    // With fonts opened already (null: the drawing opens its own) and emoji decoded with them.
+    SceneDrawing(ml::RenderTarget& target, ml::Log& log, std::unique_ptr<ml::Fonts> fonts, DecodedEmoji emoji);
     ~SceneDrawing();
     SceneDrawing(const SceneDrawing&) = delete;
     SceneDrawing& operator=(const SceneDrawing&) = delete;

@@ -13,11 +13,15 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/Rect.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/text/TextStyle.h"
 
 namespace ml {
@@ -91,6 +95,8 @@ public:
     // A colour emoji (one glyph or sequence) as a square sprite, as large as fits in `box` and
     // centred. The tint multiplies its colours; white leaves them as they are.
     void drawEmoji(const Affine& transform, Rect box, std::string_view emoji, Color tint = {});
+    // Emoji decoded ahead (decodeEmoji), by name, for drawEmoji to find.
+    void keepEmoji(std::vector<std::pair<std::string, RgbaImage>> decoded);
     // The whole picture stretched over `rect`, multiplied by `tint`.
     void drawTexture(const Affine& transform, Rect rect, const Texture& texture, Color tint = {});
 

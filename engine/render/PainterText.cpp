@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "engine/platform/Log.h"
+#include "engine/render/EmojiStrike.h"
 #include "engine/render/PainterImpl.h"
 #include "engine/render/Resample.h"
-#include "engine/render/SdlImage.h"
 #include "engine/render/TextLayout.h"
 
 namespace ml {
@@ -103,18 +103,6 @@ std::string placementKey(const Affine& place) {
     std::string key;
     for (float v : {place.a, place.b, place.c, place.d}) key += '|' + std::to_string(std::lround(v * kSteps));
     return key;
-}
-
-// The middle square of a glyph picture: emoji cells are a little wider than tall.
-RgbaImage centreSquare(const RgbaImage& in) {
-    const int side = std::min(in.width, in.height);
-    const int ox = (in.width - side) / 2, oy = (in.height - side) / 2;
-    RgbaImage out(side, side);
-    for (int y = 0; y < side; ++y)
-        std::copy_n(&in.rgba[(static_cast<std::size_t>(y + oy) * in.width + ox) * 4],
-                    static_cast<std::size_t>(side) * 4,
-                    &out.rgba[static_cast<std::size_t>(y) * side * 4]);
-    return out;
 }
 
 // Whether `local` through `pixels` lies wholly outside `clip`, as a panel waiting off the screen
@@ -278,19 +266,7 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     auto strike = m.emojiStrikes.find(name);
     if (strike == m.emojiStrikes.end()) {
         if (m.rehearsing && !m.affordAhead(kStrikeCost)) return;
-        RgbaImage picture;
-        if (TTF_Font* font = m.fonts.get(FontFace::Emoji, Fonts::kEmojiStrike)) {
-            // A plain stand-in face has no colours of its own: dark grey shows on light screens.
-            const SDL_Color ink = m.fonts.hasOwnFile(FontFace::Emoji) ? SDL_Color{255, 255, 255, 255}
-                                                                      : SDL_Color{64, 64, 64, 255};
-            const sdl::SurfacePtr glyph(TTF_RenderUTF8_Blended(font, name.c_str(), ink));
-            Fonts::forgetGlyphs(font);  // kept here instead
-            picture = sdl::toImage(glyph.get());
-            // Colour glyphs come premultiplied; taken for straight colours their soft edges
-            // (a candle's glow) go dark.
-            straightenIfPremultiplied(picture);
-            if (!picture.empty()) picture = centreSquare(picture);
-        }
+        RgbaImage picture = decodeEmoji(m.fonts, name);
         if (picture.empty()) m.log.line("painter: cannot draw emoji \"" + name + "\": " + TTF_GetError());
         strike = m.emojiStrikes.emplace(name, Impl::Strike{std::move(picture)}).first;
     }
@@ -319,6 +295,11 @@ void Painter::drawEmoji(const Affine& transform, Rect box, std::string_view emoj
     // What is about to appear moves in first, drawn as on the move.
     if (m.rehearsing && m.affordAhead(0)) strikePicture();
     m.copyPlaced(*cached, place, tint);
+}
+
+void Painter::keepEmoji(std::vector<std::pair<std::string, RgbaImage>> decoded) {
+    for (auto& [name, picture] : decoded)
+        if (!picture.empty()) impl_->emojiStrikes.try_emplace(std::move(name), Impl::Strike{std::move(picture)});
 }
 
 Picture Painter::Impl::keepPlaced(TextureCache& cache, std::string_view tag, const std::string& key,
