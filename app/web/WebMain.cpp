@@ -32,9 +32,10 @@ namespace mindlark {
 namespace {
 
 struct WebSession {
+    // Declared first so it goes last: the game's store holds an observer into it until the store closes.
+    std::unique_ptr<WebStorage> storage;
     std::unique_ptr<GameApp> app;
     std::unique_ptr<WindowFrame> frame;
-    std::unique_ptr<WebStorage> storage;
     bool keyboard = false;  // the page's text field holds the focus
     bool drawn = false;
 };
