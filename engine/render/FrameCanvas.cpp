@@ -1,7 +1,6 @@
 #include "engine/render/FrameCanvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -33,7 +32,9 @@ void FrameCanvas::begin(Pass pass, std::size_t upTo, std::vector<PixelBox> parts
 }
 
 void FrameCanvas::mix(std::uint64_t word) {
-    digest_ = std::rotl((digest_ ^ word) * 0x9E3779B97F4A7C15ull, 29) * 0xBF58476D1CE4E5B9ull;
+    // Rotated by hand, as with the float's bits below: the browser build's C++ library has no <bit>.
+    const std::uint64_t x = (digest_ ^ word) * 0x9E3779B97F4A7C15ull;
+    digest_ = (x << 29 | x >> 35) * 0xBF58476D1CE4E5B9ull;
 }
 
 void FrameCanvas::mixBytes(const void* data, std::size_t size) {
@@ -51,7 +52,11 @@ void FrameCanvas::mixBytes(const void* data, std::size_t size) {
     }
 }
 
-void FrameCanvas::mix(float f) { mix(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+void FrameCanvas::mix(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(static_cast<std::uint64_t>(bits));
+}
 
 void FrameCanvas::mix(const Affine& m) {
     for (float f : {m.a, m.b, m.c, m.d, m.tx, m.ty}) mix(f);
