@@ -148,7 +148,7 @@ void Painter::Impl::sprite(const Affine& local, Rect rect, SDL_Texture* texture,
 }
 
 std::optional<Picture> Painter::Impl::findPicture(TextureCache& cache, std::string_view tag, const std::string& key) {
-    if (const Atlas::Place* place = atlas.find(std::string(tag) + key)) {
+    if (const Atlas::Place* place = atlas.drawn(std::string(tag) + key)) {
         const float side = static_cast<float>(atlas.side());
         return Picture{atlas.texture(target.rendererHandle()),
                        {place->rect.x / side, place->rect.y / side, place->rect.w / side, place->rect.h / side},

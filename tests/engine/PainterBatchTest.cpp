@@ -88,6 +88,21 @@ TEST_F(PainterBatch, MorePicturesThanTheAtlasHoldsDrawTheSameFrameAfterFrame) {
     EXPECT_GT(inkIn(reference, {10, 10 + 39 * 31, 700, 31}).count, 1000) << "the last row shows";
 }
 
+// Pictures for a screen that fills the atlas are made once: when it starts over it keeps what
+// the screen drew, rather than have them all made again in one frame.
+TEST_F(PainterBatch, AScreenThatFillsTheAtlasMakesItsPicturesOnce) {
+    long made = 0;
+    for (int frame = 0; frame < 70; ++frame) {  // long enough for the atlas to start over
+        painter->clear(kPaper);
+        for (int row = 0; row < 120; ++row)
+            painter->drawText({}, {10, 10 + (row % 40) * 31.0f, 700, 31}, ink(kBlack, 40),
+                              "Row " + std::to_string(row) + ": the quick brown fox jumps over the lazy dog");
+        if (frame == 0) made = painter->picturesMade();
+    }
+    EXPECT_GT(made, 100);
+    EXPECT_EQ(painter->picturesMade(), made);
+}
+
 // With the atlas full, shapes and text still get all their pictures.
 TEST_F(PainterBatch, AFullAtlasLeavesNothingOut) {
     for (int row = 0; row < 200; ++row)

@@ -105,6 +105,61 @@ TEST_F(RenderAtlas, APictureWantedLaterThatFindsItFullLeavesItAsItIs) {
     EXPECT_EQ(atlas.startsOver(), 1) << "one for the screen now still makes room";
 }
 
+// Starting over keeps what the last frame drew, each picture whole at its new place, so the
+// screen's pictures need not be made anew at once; what it did not draw leaves its room free.
+TEST_F(RenderAtlas, StartingOverKeepsWhatTheLastFrameDrewWholeAndFreesTheRest) {
+    const auto colour = [](int i) { return Pixel{static_cast<Uint8>(20 + 9 * i), 90, static_cast<Uint8>(230 - 9 * i), 255}; };
+    int added = 0;
+    while (add("p" + std::to_string(added), 12, 12, colour(added))) ++added;
+    ASSERT_GT(added, 9);
+    for (int i = 1; i < added; i += 2) ASSERT_NE(atlas.drawn("p" + std::to_string(i)), nullptr);
+    atlas.nextFrame();
+    ASSERT_EQ(atlas.startsOver(), 1);
+    EXPECT_EQ(atlas.size(), static_cast<std::size_t>(added / 2));
+
+    const RgbaImage img = contents();
+    for (int i = 0; i < added; ++i) {
+        const Atlas::Place* p = atlas.find("p" + std::to_string(i));
+        if (i % 2 == 0) {
+            EXPECT_EQ(p, nullptr) << "p" << i << " was not drawn";
+            continue;
+        }
+        ASSERT_NE(p, nullptr) << "p" << i;
+        const SDL_Rect r = p->rect;
+        EXPECT_EQ(p->pad, 7) << "what the caller keeps with it";
+        EXPECT_EQ(r.w, 12);
+        EXPECT_EQ(img.pixel(r.x - 1, r.y - 1), (Pixel{1, 2, 3, 4})) << "p" << i << ": its corner, repeated";
+        EXPECT_EQ(img.pixel(r.x + 11, r.y + 12), colour(i)) << "p" << i << ": its bottom edge, repeated";
+        EXPECT_EQ(img.pixel(r.x + 6, r.y + 6), colour(i)) << "p" << i;
+    }
+    int more = 0;
+    while (add("q" + std::to_string(more), 12, 12, colour(0))) ++more;
+    EXPECT_GE(more, added - added / 2) << "the room of those not drawn";
+}
+
+// A picture not drawn in every frame since it was made, as those made for the passing sizes of
+// something that moves, keeps no copy: it costs nothing meanwhile, and a start-over drops it
+// though it was drawn again just before.
+TEST_F(RenderAtlas, APictureMissingFromAFrameIsNotPutBack) {
+    const auto draw = [&](const std::string& key) { ASSERT_NE(atlas.drawn(key), nullptr) << key; };
+    ASSERT_TRUE(add("steady", 12, 12, {9, 9, 9, 255}));
+    ASSERT_TRUE(add("passing", 12, 12, {9, 9, 9, 255}));
+    draw("steady");
+    draw("passing");
+    const std::size_t both = atlas.bytes();
+    atlas.nextFrame();
+    draw("steady");
+    atlas.nextFrame();
+    EXPECT_LT(atlas.bytes(), both);
+    draw("steady");
+    draw("passing");  // still there to draw
+    for (int i = 0; add("f" + std::to_string(i), 12, 12, {9, 9, 9, 255}); ++i) {}
+    atlas.nextFrame();
+    ASSERT_EQ(atlas.startsOver(), 1);
+    EXPECT_NE(atlas.find("steady"), nullptr);
+    EXPECT_EQ(atlas.find("passing"), nullptr);
+}
+
 TEST_F(RenderAtlas, PicturesThatWouldCrowdItOutGoElsewhere) {
     struct Case {
         int w, h;
