@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
@@ -176,6 +177,7 @@ void SceneRenderer::draw(Scene& scene) {
         if (planRepair()) pass = FrameCanvas::Pass::Repair;
     }
     if (pass == FrameCanvas::Pass::Draw) forgetKept();
+    tookLast_ = std::exchange(tookWhole_, false);
     walk(scene, pass);
     lastVeil_ = veils_.empty() ? 0 : canvas_.calls()[veils_.back() - 1].digest;
     if (keptCalls_.empty()) kept_.drop();
@@ -231,8 +233,12 @@ void SceneRenderer::atVeil() {
             if (at == upTo_) keep(kept_.update(target, canvas_.parts()));
             return;
         case FrameCanvas::Pass::Draw:
-            // A whole picture once the veil itself holds still: while it fades, all of it changes.
-            if (canvas_.calls().back().digest == lastVeil_) keep(kept_.take(target));
+            // A whole picture once the veil itself holds still (while it fades, all of it
+            // changes), and not two frames running: too much changed under it for the last one.
+            if (canvas_.calls().back().digest == lastVeil_ && !tookLast_) {
+                keep(kept_.take(target));
+                tookWhole_ = true;
+            }
             return;
     }
 }

@@ -54,7 +54,7 @@ public:
 
 private:
     // Beyond this share of the screen to draw again, the whole frame is drawn.
-    static constexpr double kMostRepaired = 0.6;
+    static constexpr double kMostRepaired = 0.35;
 
     // Goes over the scene in drawing order with the canvas in `pass`.
     void walk(Scene& scene, FrameCanvas::Pass pass);
@@ -75,6 +75,7 @@ private:
     int clipDepth_ = 0;
     std::vector<std::size_t> veils_;  // this pass's, as the number of calls up to each
     std::uint64_t lastVeil_ = 0;      // the last frame's last veil, as drawn
+    bool tookWhole_ = false, tookLast_ = false;  // a whole picture this frame, and the last
     KeptPicture kept_;
     // The calls it shows, how the frame looked besides, and its pictures kept alive (FrameCanvas).
     std::vector<FrameCanvas::Call> keptCalls_;
