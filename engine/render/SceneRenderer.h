@@ -54,7 +54,7 @@ public:
 
 private:
     // Beyond this share of the screen to draw again, the whole frame is drawn.
-    static constexpr double kMostRepaired = 0.35;
+    static constexpr double kMostRepaired = 0.6;
 
     // Goes over the scene in drawing order with the canvas in `pass`.
     void walk(Scene& scene, FrameCanvas::Pass pass);
