@@ -30,15 +30,14 @@ SDL_Rect pixelsOf(float x0, float y0, float x1, float y1, int margin) {
     return {left, top, static_cast<int>(std::ceil(x1)) + margin - left, static_cast<int>(std::ceil(y1)) + margin - top};
 }
 
-void note(std::vector<SDL_Rect>& places, const SDL_Rect& place) {
+void note(std::vector<SDL_Rect>& places, SDL_Rect& bounds, const SDL_Rect& place) {
+    bounds = places.empty() ? place : unite(bounds, place);
     if (!places.empty() && touch(places.back(), place)) {
         places.back() = unite(places.back(), place);
     } else if (places.size() < DrawBatch::kPlaces) {
         places.push_back(place);
     } else {
-        SDL_Rect all = place;
-        for (const SDL_Rect& p : places) all = unite(all, p);
-        places.assign(1, all);
+        places.assign(1, bounds);
     }
 }
 
@@ -119,7 +118,8 @@ int DrawBatch::joinable(const Kind& kind, const SDL_Rect& place) const {
         const Batch& batch = batches_[i];
         if (batch.kind == kind) return i;
         // Drawn before this batch, the draw would go under what it holds there.
-        if (std::any_of(batch.places.begin(), batch.places.end(), [&](const SDL_Rect& p) { return overlap(p, place); }))
+        if (overlap(batch.bounds, place) &&
+            std::any_of(batch.places.begin(), batch.places.end(), [&](const SDL_Rect& p) { return overlap(p, place); }))
             return -1;
     }
     return -1;
@@ -127,7 +127,7 @@ int DrawBatch::joinable(const Kind& kind, const SDL_Rect& place) const {
 
 DrawBatch::Batch& DrawBatch::batchFor(const Kind& kind, const SDL_Rect& place) {
     if (const int i = joinable(kind, place); i >= 0) {
-        note(batches_[i].places, place);
+        note(batches_[i].places, batches_[i].bounds, place);
         return batches_[i];
     }
     if (open_ == kOpen) {
@@ -137,7 +137,7 @@ DrawBatch::Batch& DrawBatch::batchFor(const Kind& kind, const SDL_Rect& place) {
     }
     Batch& batch = batches_[open_++];
     batch.kind = kind;
-    note(batch.places, place);
+    note(batch.places, batch.bounds, place);
     return batch;
 }
 

@@ -17,8 +17,9 @@ namespace ml {
 
 class DrawBatch {
 public:
-    // Batches open at once: enough for the kinds one shape or label takes and a few more.
-    static constexpr int kOpen = 8;
+    // Batches open at once: enough for the kinds one shape or label takes, and for round corners
+    // drawn from pictures of their own when the atlas is full, eight kinds to a shape.
+    static constexpr int kOpen = 32;
     // Places a batch remembers it has drawn on before it keeps only their bounds: an overlap
     // test walks them all.
     static constexpr std::size_t kPlaces = 128;
@@ -58,6 +59,7 @@ private:
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         std::vector<SDL_Rect> places;  // what it draws on, at least
+        SDL_Rect bounds{};              // of them all
     };
     // The open batch a draw of `kind` on `place` (within the clip) may join; -1 when none.
     int joinable(const Kind& kind, const SDL_Rect& place) const;

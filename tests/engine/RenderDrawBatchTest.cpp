@@ -121,10 +121,11 @@ TEST_P(RenderDrawBatch, GathersAsFewCallsAsDrawingInOrderAllows) {
 // first's batch was sent to make room, the last's is still open.
 Case moreKindsThanStayOpen() {
     Case c{"MoreKindsThanStayOpen", {}, DrawBatch::kOpen + 2};
-    auto shade = [](int i) { return SDL_Color{static_cast<Uint8>(10 * i + 10), 0, 0, 255}; };
-    for (int i = 0; i <= DrawBatch::kOpen; ++i) c.draws.push_back({Draw::Fill, {10 * i, 0, 10, 10}, shade(i)});
-    c.draws.push_back({Draw::Fill, {0, 20, 10, 10}, shade(0)});
-    c.draws.push_back({Draw::Fill, {0, 40, 10, 10}, shade(DrawBatch::kOpen)});
+    auto shade = [](int i) { return SDL_Color{static_cast<Uint8>(255 - i), static_cast<Uint8>(i), 0, 255}; };
+    for (int i = 0; i <= DrawBatch::kOpen; ++i)
+        c.draws.push_back({Draw::Fill, {10 * (i % 12), 10 * (i / 12), 10, 10}, shade(i)});
+    c.draws.push_back({Draw::Fill, {0, 100, 10, 10}, shade(0)});
+    c.draws.push_back({Draw::Fill, {20, 100, 10, 10}, shade(DrawBatch::kOpen)});
     return c;
 }
 
