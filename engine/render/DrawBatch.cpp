@@ -54,6 +54,17 @@ void DrawBatch::setRenderer(SDL_Renderer* renderer) {
     renderer_ = renderer;
 }
 
+void DrawBatch::clip(SDL_Renderer* renderer, const SDL_Rect& rect) {
+    setRenderer(renderer);
+    clip_ = rect;
+    if (open_ == 0) applyClip();
+}
+
+void DrawBatch::applyClip() {
+    // An empty clip is none to SDL; nothing is drawn under it anyway.
+    if (renderer_ && !SDL_RectEmpty(&clip_)) SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
 void DrawBatch::use(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend) {
     setRenderer(renderer);
     wanted_ = {texture, blend, false, {}, {}};
@@ -142,8 +153,12 @@ DrawBatch::Batch& DrawBatch::batchFor(const Kind& kind, const SDL_Rect& place) {
 }
 
 void DrawBatch::flush() {
+    if (open_ == 0) return;
     for (int i = 0; i < open_; ++i) send(batches_[i]);
     open_ = 0;
+    // What goes to the renderer directly next (a kept picture copied back) takes the clip
+    // drawn under now.
+    applyClip();
 }
 
 void DrawBatch::send(Batch& batch) {

@@ -25,8 +25,8 @@ public:
     static constexpr std::size_t kPlaces = 128;
 
     // The clip, in pixels, of the draws that follow; what falls outside it is left out, an
-    // empty one leaves everything out.
-    void clip(const SDL_Rect& rect) { clip_ = rect; }
+    // empty one leaves everything out. The renderer has it too once nothing waits to be sent.
+    void clip(SDL_Renderer* renderer, const SDL_Rect& rect);
     // What the draws that follow show: `texture` (null: plain colour) drawn with `blend`.
     void use(SDL_Renderer* renderer, SDL_Texture* texture, SDL_BlendMode blend);
     // A rectangle in pixels showing `uv` (texture coordinates) of the current texture.
@@ -70,6 +70,7 @@ private:
     Kind wantedHere() const;
     void send(Batch& batch);
     void setRenderer(SDL_Renderer* renderer);
+    void applyClip();
 
     SDL_Renderer* renderer_ = nullptr;
     Kind wanted_;

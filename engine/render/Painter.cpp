@@ -236,7 +236,9 @@ void Painter::Impl::refit() {
     applyClip();
 }
 
-void Painter::Impl::applyClip() { batch.clip(clips.empty() ? SDL_Rect{0, 0, 0, 0} : clips.back()); }
+void Painter::Impl::applyClip() {
+    batch.clip(target.sdlRenderer(), clips.empty() ? SDL_Rect{0, 0, 0, 0} : clips.back());
+}
 
 Painter::Painter(RenderTarget& target, Fonts& fonts, Log& log)
     : impl_(std::make_unique<Impl>(target, fonts, log)) {
@@ -260,11 +262,11 @@ void Painter::clear(Color background) {
                           c.bottom() < static_cast<float>(size.height);
     if (barsShow) {
         const Color bar = impl_->bar;
+        SDL_RenderSetClipRect(r, nullptr);
         SDL_SetRenderDrawColor(r, Color::to8(bar.r), Color::to8(bar.g), Color::to8(bar.b), 255);
         SDL_RenderClear(r);
+        impl_->applyClip();
     }
-    // An empty clip would be none to SDL; the content is empty then too.
-    if (!SDL_RectEmpty(&impl_->clips.back())) SDL_RenderSetClipRect(r, &impl_->clips.back());
     const SDL_FRect content{c.x, c.y, c.w, c.h};
     SDL_SetRenderDrawColor(r, Color::to8(background.r), Color::to8(background.g),
                            Color::to8(background.b), Color::to8(background.a));

@@ -43,7 +43,7 @@ void draw(DrawBatch& batch, SDL_Renderer* r, const Draw& d) {
             const int i[3] = {0, 1, 2};
             return batch.triangles(v, i);
         }
-        case Draw::Clip: return batch.clip(d.rect);
+        case Draw::Clip: return batch.clip(r, d.rect);
     }
 }
 
