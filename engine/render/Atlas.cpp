@@ -73,9 +73,10 @@ void Atlas::startOver() {
     for (auto& [key, entry] : places_)
         if (entry.drawn == frame_ && !entry.rgba.empty()) kept.emplace_back(key, std::move(entry));
     empty();
-    // Tallest first, as shelves pack best; by key among equals, so the same screen packs the same.
+    // In the order they lay, so they go on shelves as before, only closer.
     std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-        return a.second.height != b.second.height ? a.second.height > b.second.height : a.first < b.first;
+        const SDL_Rect &ra = a.second.place.rect, &rb = b.second.place.rect;
+        return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
     });
     for (auto& [key, entry] : kept) {
         SDL_Point at;
