@@ -20,6 +20,9 @@ bool KeptPicture::fits(const RenderTarget& target) const {
 }
 
 bool KeptPicture::take(RenderTarget& target) {
+    // Only in software: a graphics device blends a veil for little, and stalls to read back.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(target.sdlRenderer(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
     if (!fits(target)) {
         const PixelSize size = target.pixelSize();
         texture_ = {};  // the old one goes before the new one is made

@@ -17,7 +17,7 @@ class KeptPicture {
 public:
     // What the target shows now, all of it, or only within `parts` of it (the rest kept as it
     // was), with everything gathered for it sent first. False, keeping nothing, when the
-    // renderer cannot read its pixels back.
+    // renderer cannot read its pixels back, and on any renderer but the software one.
     bool take(RenderTarget& target);
     bool update(RenderTarget& target, std::span<const PixelBox> parts);
     // Puts `parts` of it back on the target, pixel for pixel, within the renderer's clip.
