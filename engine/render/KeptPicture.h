@@ -1,6 +1,8 @@
 // The target's pixels as a frame had drawn them up to some point, kept to be copied back in
 // later frames instead of drawing all that again. One picture of the whole target, kept in one
-// texture while the target's size holds, and brought up to date piece by piece.
+// texture while the target's size holds, and brought up to date piece by piece. The texture
+// stays between veils: made again for each, its few megabytes freed and taken back time after
+// time left the heap ever more scattered (a higher peak than keeping it).
 #pragma once
 
 #include <cstddef>

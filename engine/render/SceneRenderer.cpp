@@ -180,7 +180,6 @@ void SceneRenderer::draw(Scene& scene) {
     tookLast_ = std::exchange(tookWhole_, false);
     walk(scene, pass);
     lastVeil_ = veils_.empty() ? 0 : canvas_.calls()[veils_.back() - 1].digest;
-    if (keptCalls_.empty()) kept_.drop();
     // Text or emoji drawn scaled while they moved are made sharp in the next frame.
     if (painter_->drewStandIns()) nextChange_ = now_;
 }

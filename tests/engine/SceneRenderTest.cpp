@@ -278,6 +278,25 @@ TEST_F(SceneUnderVeilTest, AnObjectMovedUnderTheRestingVeilShowsWhereItWentAtOnc
     EXPECT_GT(renderer.keptBytes(), 0u) << "a small change keeps the picture for the rest";
 }
 
+TEST_F(SceneUnderVeilTest, AVeilThatComesBackKeepsWhatIsUnderItNowNotWhatWasUnderTheLastOne) {
+    scene.find("Screen/Burst")->getComponent<ParticleEffect>()->stop();
+    const auto veiled = [&](float alpha, int count, const char* when) {
+        image("Screen/Veil").color.a = alpha;
+        for (int frame = 0; frame < count; ++frame) {
+            scene.step(1.0 / 120);
+            const auto [shown, whole] = frames();
+            ASSERT_TRUE(shown.rgba == whole.rgba) << when << ", frame " << frame;
+        }
+    };
+    veiled(0.4f, 4, "the first veil");
+    veiled(0, 3, "between veils");
+    scene.find("Screen/Box")->setWorldPosition({400, 220, 0});
+    image("Screen/Pill").color = Color::from8(0xFF, 0xEE, 0xCC);
+    veiled(0, 2, "a new screen without a veil");
+    EXPECT_GT(renderer.keptBytes(), 0u) << "the texture waits for the next veil";
+    veiled(0.4f, 5, "the veil back over the new screen");
+}
+
 TEST_F(SceneUnderVeilTest, NothingIsKeptWithoutAVeilOverTheWholeScreen) {
     struct Case {
         const char* name;
