@@ -63,18 +63,14 @@ void ConfettiBurst::step(float dt) {
 }
 
 void ConfettiBurst::draw(Painter& painter, const Affine& transform) const {
-    forEachPiece(transform, [&](const Affine& place, Rect rect, Color c) { painter.fillRect(place, rect, c); });
-}
-
-void ConfettiBurst::forEachPiece(const Affine& transform,
-                                 const std::function<void(const Affine&, Rect, Color)>& piece) const {
-    const Rect rect = Rect::centered({0, 0}, settings_.pieceSize);
+    const Vec2 size = settings_.pieceSize;
     const float fade = std::max(settings_.fadeTime, 1e-3f);
     for (const ConfettiPiece& p : pieces_) {
         Color c = p.color;
         c.a *= std::clamp((p.life - p.age) / fade, 0.0f, 1.0f);
         // Squashing one axis by the cosine of the flip reads as a piece of paper tumbling.
-        piece(transform * Affine::trs(p.position, p.angle, {1, std::cos(p.flip)}), rect, c);
+        const Affine place = transform * Affine::trs(p.position, p.angle, {1, std::cos(p.flip)});
+        painter.fillRect(place, Rect::centered({0, 0}, size), c);
     }
 }
 

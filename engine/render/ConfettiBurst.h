@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Rect.h"
 
 namespace ml {
 
@@ -46,8 +44,6 @@ public:
     void stop();
     void step(float dt);
     void draw(Painter& painter, const Affine& transform) const;
-    // What draw() draws, piece by piece: a rectangle in local units, where it goes and its colour.
-    void forEachPiece(const Affine& transform, const std::function<void(const Affine&, Rect, Color)>& piece) const;
     bool isPlaying() const { return !pieces_.empty(); }
     const std::vector<ConfettiPiece>& pieces() const { return pieces_; }
 

@@ -27,22 +27,14 @@ GpuTexture GpuTexture::unfilled(const std::shared_ptr<SDL_Renderer>& renderer, i
 
 GpuTexture GpuTexture::opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
                               int width, int height) {
-    GpuTexture out = made(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (pixels && out.texture_ && SDL_UpdateTexture(out.texture_, nullptr, pixels, width * 4) != 0) return {};
-    return out;
-}
-
-GpuTexture GpuTexture::streaming(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, int width,
-                                 int height) {
-    return made(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-}
-
-GpuTexture GpuTexture::made(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, int access, int width,
-                            int height) {
     GpuTexture out;
     if (!renderer || width <= 0 || height <= 0) return out;
-    SDL_Texture* t = SDL_CreateTexture(renderer.get(), format, access, width, height);
+    SDL_Texture* t = SDL_CreateTexture(renderer.get(), format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return out;
+    if (pixels && SDL_UpdateTexture(t, nullptr, pixels, width * 4) != 0) {
+        SDL_DestroyTexture(t);
+        return out;
+    }
     out.texture_ = t;
     out.renderer_ = renderer;
     out.rendererAddress_ = renderer.get();

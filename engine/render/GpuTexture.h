@@ -22,9 +22,6 @@ public:
     // `pixels` leaves them unset.
     static GpuTexture opaque(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, const void* pixels,
                              int width, int height);
-    // One in `format` whose pixels are written in place between SDL_LockTexture and
-    // SDL_UnlockTexture: on the software renderer, its own pixels; others keep a copy besides.
-    static GpuTexture streaming(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, int width, int height);
     ~GpuTexture();
     GpuTexture(GpuTexture&& other) noexcept;
     GpuTexture& operator=(GpuTexture&& other) noexcept;
@@ -38,8 +35,6 @@ public:
     std::size_t bytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
 
 private:
-    static GpuTexture made(const std::shared_ptr<SDL_Renderer>& renderer, unsigned format, int access, int width,
-                           int height);
     void release();
 
     SDL_Texture* texture_ = nullptr;

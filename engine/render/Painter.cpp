@@ -251,7 +251,6 @@ Painter::~Painter() { impl_->target.forgetPendingDrawing(this); }
 void Painter::clear(Color background) {
     impl_->batch.flush();
     impl_->startFrame();
-    impl_->background = background;
     SDL_Renderer* r = impl_->target.sdlRenderer();
     SDL_RenderSetClipRect(r, nullptr);
     impl_->refit();
@@ -303,7 +302,6 @@ bool Painter::endRehearsal() {
 
 void Painter::setBarColor(Color color) { impl_->bar = color; }
 void Painter::setAntiAliasing(bool on) { impl_->antiAlias = on; }
-Painter::Looks Painter::looks() const { return {impl_->box, impl_->background, impl_->bar, impl_->antiAlias}; }
 const Letterbox& Painter::letterbox() const { return impl_->box; }
 RenderTarget& Painter::target() { return impl_->target; }
 

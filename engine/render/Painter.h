@@ -65,14 +65,6 @@ public:
     void setBarColor(Color color);
     // Whether edges are feathered (on by default).
     void setAntiAliasing(bool on);
-    // What decides a frame's pixels besides the calls drawn in it: the letterbox, the background
-    // of the last clear(), the bars and the feathering.
-    struct Looks {
-        Letterbox box;
-        Color background, bars;
-        bool antiAliased;
-    };
-    Looks looks() const;
 
     const Letterbox& letterbox() const;
     // For input: a window position (in window points, as mouse events give them) as a logical

@@ -43,7 +43,6 @@ struct Painter::Impl {
     Log& log;
     Letterbox box;
     Color bar = Color::from8(14, 16, 20);
-    Color background{0, 0, 0, 0};  // of the last clear()
     bool antiAlias = true;
     std::vector<SDL_Rect> clips;  // bottom: the logical screen
     Mesh mesh;                    // scratch, reused between calls

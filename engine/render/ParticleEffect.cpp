@@ -40,4 +40,8 @@ void ParticleEffect::update() {
     if (isPlaying()) scene().requestFrame();
 }
 
+void ParticleEffect::draw(Painter& painter, Vec2 worldPosition) const {
+    if (burst_) burst_->draw(painter, Affine{1, 0, 0, 1, worldPosition.x, worldPosition.y});
+}
+
 }  // namespace ml

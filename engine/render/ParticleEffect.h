@@ -10,6 +10,8 @@
 
 namespace ml {
 
+class Painter;
+
 class ParticleEffect : public Component {
 public:
     int count = 80;           // pieces per burst
@@ -21,6 +23,8 @@ public:
     // Ends the effect: every piece goes at once.
     void stop();
     bool isPlaying() const { return repeating_ || (burst_ && burst_->isPlaying()); }
+    // Draws the pieces around `worldPosition`.
+    void draw(Painter& painter, Vec2 worldPosition) const;
     const ConfettiBurst* burst() const { return burst_.get(); }
 
 protected:

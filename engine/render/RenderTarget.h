@@ -60,8 +60,6 @@ public:
     // pixels are read or shown, until the owner is forgotten.
     void onPendingDrawing(const void* owner, std::function<void()> send);
     void forgetPendingDrawing(const void* owner);
-    // Sends it now, as before anything that must come after it goes to the renderer directly.
-    void sendPendingDrawing() const;
 
     SDL_Renderer* sdlRenderer() const { return renderer().get(); }
     SDL_Window* sdlWindow() const { return window_; }
@@ -79,6 +77,7 @@ private:
     mutable SDL_Surface* surface_ = nullptr;
     bool videoStarted_ = false;
     mutable std::shared_ptr<SDL_Renderer> renderer_;
+    void sendPendingDrawing() const;
     std::vector<std::pair<const void*, std::function<void()>>> pendingDrawing_;
 };
 

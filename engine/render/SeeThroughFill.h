@@ -25,7 +25,7 @@ public:
               DrawBatch& batch);
 
 private:
-    static constexpr int kTile = 128;
+    static constexpr int kTile = 256;
     static constexpr std::size_t kColours = 8;  // the few veils and panels of a screen
     struct Tile {
         Uint32 rgb;

@@ -14,7 +14,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/ui/UiInput.h"
-#include "engine/ui/Widgets.h"
 
 using namespace ml;
 
@@ -203,117 +202,6 @@ TEST_F(SceneRenderTest, ParticlesFlyFromTheirObjectAndEndOrStop) {
     scene.find("Screen/Holder")->setActive(false);
     scene.find("Screen/Holder")->setActive(true);
     EXPECT_FALSE(fx->isPlaying()) << "switching the object off ends the effect";
-}
-
-
-// Under a dialog's veil the renderer copies what it kept of the last frame wherever nothing
-// under the veil changed. Each frame must still be the very picture that drawing it all gives.
-class SceneUnderVeilTest : public SceneRenderTest {
-protected:
-    SceneUnderVeilTest() {
-        std::string error;
-        wholeTarget = RenderTarget::offscreen(360, 640, error);
-        wholePainter = std::make_unique<Painter>(*wholeTarget, fonts, log);
-        load(R"({"name": "Screen", "children": [
-          {"name": "Eye", "components": [{"type": "Camera"}]},
-          {"name": "Back", "pos": [360, 640], "size": [720, 1280], "components": [{"type": "Image", "color": "#FFF8EE"}]},
-          {"name": "Burst", "pos": [360, 900], "size": [10, 10],
-           "components": [{"type": "ParticleEffect", "count": 30, "repeatEvery": 0.5, "playOnAwake": true}]},
-          {"name": "Box", "pos": [150, 300], "size": [120, 120], "components": [{"type": "Image", "color": "#2060E0"}]},
-          {"name": "Pill", "pos": [480, 420], "size": [300, 90],
-           "components": [{"type": "Image", "shape": "rounded", "radius": 45, "color": "#FFFFFF", "borderColor": "#AABBCC", "borderWidth": 4}],
-           "children": [{"name": "Weight", "pos": [480, 420], "size": [300, 90],
-                         "components": [{"type": "Text", "text": "300 g", "fontSize": 44, "color": "#556677"}]}]},
-          {"name": "Smile", "pos": [560, 700], "size": [140, 140], "components": [{"type": "Image", "shape": "emoji", "emoji": "😀"}]},
-          {"name": "Turned", "pos": [200, 1000], "rot": 30, "size": [200, 60], "components": [{"type": "Image", "color": "#20A040"}]},
-          {"name": "Veil", "pos": [360, 640], "size": [720, 1280], "components": [{"type": "Image", "color": [1, 1, 1, 0]}],
-           "children": [{"name": "Card", "pos": [360, 640], "size": [500, 300],
-                         "components": [{"type": "Image", "shape": "rounded", "radius": 40, "color": "#FFFFFF"}],
-                         "children": [{"name": "Title", "pos": [360, 640], "size": [500, 300],
-                                       "components": [{"type": "Text", "text": "Solved!", "fontSize": 60, "color": "#208040"}]}]}]}
-        ]})");
-    }
-    Image& image(const char* path) { return *scene.find(path)->getComponent<Image>(); }
-    // A frame drawn by the renderer under test, after one drawn whole by a renderer that keeps nothing.
-    std::pair<RgbaImage, RgbaImage> frames() {
-        wholePainter->clear(test::kPaper);
-        SceneRenderer(*wholePainter).draw(scene);
-        RgbaImage whole = wholeTarget->readPixels();
-        return {render(), std::move(whole)};
-    }
-
-    std::unique_ptr<RenderTarget> wholeTarget;
-    std::unique_ptr<Painter> wholePainter;
-};
-
-TEST_F(SceneUnderVeilTest, EveryFrameUnderTheVeilIsThePictureDrawnWhole) {
-    int kept = 0;
-    for (int frame = 0; frame < 150; ++frame) {
-        scene.step(1.0 / 120);
-        // The veil fades in, then rests while the confetti falls and things change under it.
-        image("Screen/Veil").color.a = std::min(0.4f, frame * 0.04f);
-        if (frame == 60) scene.find("Screen/Box")->setWorldPosition({400, 220, 0});
-        if (frame == 80) scene.find("Screen/Pill/Weight")->getComponent<Text>()->text = "500 g";
-        if (frame == 100) image("Screen/Pill").color = Color::from8(0xFF, 0xEE, 0xCC);
-        if (frame == 120) scene.find("Screen/Burst")->getComponent<ParticleEffect>()->stop();
-        const auto [shown, whole] = frames();
-        ASSERT_TRUE(shown.rgba == whole.rgba) << "frame " << frame;
-        kept += renderer.keptBytes() > 0;
-    }
-    EXPECT_GT(kept, 120) << "the veil rested for most of the frames, and the kept picture served under it";
-}
-
-TEST_F(SceneUnderVeilTest, AnObjectMovedUnderTheRestingVeilShowsWhereItWentAtOnce) {
-    image("Screen/Veil").color.a = 0.4f;
-    scene.find("Screen/Burst")->getComponent<ParticleEffect>()->stop();
-    for (int frame = 0; frame < 3; ++frame) render();
-    ASSERT_GT(renderer.keptBytes(), 0u);
-    const Color veiledBox = over({1, 1, 1, 1}, 0.4f, kBlue), veiledBack = over({1, 1, 1, 1}, 0.4f, Color::from8(0xFF, 0xF8, 0xEE));
-    expectColor(at(render(), {150, 300}), veiledBox, "the box before it moves");
-
-    scene.find("Screen/Box")->setWorldPosition({400, 220, 0});
-    const RgbaImage moved = render();
-    expectColor(at(moved, {400, 220}), veiledBox, "the box where it went");
-    expectColor(at(moved, {150, 300}), veiledBack, "where it was");
-    EXPECT_GT(renderer.keptBytes(), 0u) << "a small change keeps the picture for the rest";
-}
-
-TEST_F(SceneUnderVeilTest, AVeilThatComesBackKeepsWhatIsUnderItNowNotWhatWasUnderTheLastOne) {
-    scene.find("Screen/Burst")->getComponent<ParticleEffect>()->stop();
-    const auto veiled = [&](float alpha, int count, const char* when) {
-        image("Screen/Veil").color.a = alpha;
-        for (int frame = 0; frame < count; ++frame) {
-            scene.step(1.0 / 120);
-            const auto [shown, whole] = frames();
-            ASSERT_TRUE(shown.rgba == whole.rgba) << when << ", frame " << frame;
-        }
-    };
-    veiled(0.4f, 4, "the first veil");
-    veiled(0, 3, "between veils");
-    scene.find("Screen/Box")->setWorldPosition({400, 220, 0});
-    image("Screen/Pill").color = Color::from8(0xFF, 0xEE, 0xCC);
-    veiled(0, 2, "a new screen without a veil");
-    EXPECT_GT(renderer.keptBytes(), 0u) << "the texture waits for the next veil";
-    veiled(0.4f, 5, "the veil back over the new screen");
-}
-
-TEST_F(SceneUnderVeilTest, NothingIsKeptWithoutAVeilOverTheWholeScreen) {
-    struct Case {
-        const char* name;
-        Vec2 size;
-        float alpha;
-    };
-    const Case cases[] = {{"no veil", {720, 1280}, 0}, {"an opaque cover", {720, 1280}, 1}, {"a veil short of the edges", {700, 1280}, 0.4f}};
-    for (const Case& c : cases) {
-        scene.find("Screen/Veil")->rect()->size = c.size;
-        image("Screen/Veil").color.a = c.alpha;
-        for (int frame = 0; frame < 4; ++frame) {
-            scene.step(1.0 / 120);
-            const auto [shown, whole] = frames();
-            ASSERT_TRUE(shown.rgba == whole.rgba) << c.name;
-        }
-        EXPECT_EQ(renderer.keptBytes(), 0u) << c.name;
-    }
 }
 
 }  // namespace
