@@ -67,6 +67,14 @@ protected:
         renderer.draw(scene);
         ahead.rehearse(renderer);
     }
+    // What was made ahead is let go and the puzzle placed, as the game does.
+    GameObject* placeNext() {
+        ahead.forget();
+        std::string error;
+        GameObject* placed = assets.instantiate(*next, *holder, error);
+        EXPECT_TRUE(placed) << error;
+        return placed;
+    }
     // Frames until nothing is left to make ahead; how many that took.
     int prepareAll() {
         int frames = 0;
@@ -95,9 +103,7 @@ TEST_F(PicturesAheadTest, APreparedTemplateShowsWithoutMakingAPicture) {
     EXPECT_EQ(inkEverywhere(frame()).count, 0) << "making ahead draws nothing";
 
     const long made = painter->picturesMade();
-    ahead.forget();
-    std::string error;
-    ASSERT_TRUE(assets.instantiate(*next, *holder, error)) << error;
+    ASSERT_TRUE(placeNext());
     painter->clear(test::kPaper);
     renderer.draw(scene);
     EXPECT_EQ(painter->picturesMade(), made);
@@ -108,10 +114,8 @@ TEST_F(PicturesAheadTest, APreparedTemplateGrowsInDrawnFromItsPicturesAtRest) {
     ahead.prepare(*next, *holder);
     prepareAll();
     const long made = painter->picturesMade();
-    ahead.forget();
-    std::string error;
-    GameObject* placed = assets.instantiate(*next, *holder, error);
-    ASSERT_TRUE(placed) << error;
+    GameObject* placed = placeNext();
+    ASSERT_TRUE(placed);
     // Turned text squeezed is set anew once it keeps a size for two frames, as any turned text
     // on the move.
     placed->find("Turned")->setActive(false);
@@ -137,9 +141,7 @@ TEST_F(PicturesAheadTest, KeepsWhatItMadeWhileTheScreenMakesManyPicturesOfItsOwn
     }
     scene.find("Screen/Ticker")->setActive(false);
     const long made = painter->picturesMade();
-    ahead.forget();
-    std::string error;
-    ASSERT_TRUE(assets.instantiate(*next, *holder, error)) << error;
+    ASSERT_TRUE(placeNext());
     painter->clear(test::kPaper);
     renderer.draw(scene);
     EXPECT_EQ(painter->picturesMade(), made);
