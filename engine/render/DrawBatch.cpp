@@ -156,8 +156,8 @@ void DrawBatch::flush() {
     if (open_ == 0) return;
     for (int i = 0; i < open_; ++i) send(batches_[i]);
     open_ = 0;
-    // What goes to the renderer directly next (a kept picture copied back) takes the clip
-    // drawn under now.
+    // What is drawn on the renderer directly next takes the clip drawn under now, not the
+    // clip of whichever batch went last.
     applyClip();
 }
 
